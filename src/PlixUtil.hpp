@@ -1,0 +1,11 @@
+// The utility module: number readers, list and tuple utilities, logical
+// implication and the file-to-console runner, over the lazy core.
+#pragma once
+
+#include "PlixUtil/Interact.hpp"
+#include "PlixUtil/MostCommon.hpp"
+#include "PlixUtil/Numbers.hpp"
+#include "PlixUtil/Rotation.hpp"
+#include "PlixUtil/Selectors.hpp"
+#include "PlixUtil/Split.hpp"
+#include "PlixUtil/Tuples.hpp"

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "Lazy.hpp"
+
+namespace PlixUtil {}
