@@ -1,0 +1,170 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Failure.hpp"
+#include "Platform.hpp"
+#include "PlixUtil/Interact.hpp"
+
+using namespace plix;
+using platform::LineEnds;
+namespace fs = std::filesystem;
+
+namespace {
+
+class InteractText : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "plix-interact-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string file(const std::string& name, const std::string& bytes) const {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  fs::path dir_;
+};
+
+Text openText(const std::string& path, LineEnds convention, std::size_t chunkSize = 64 * 1024) {
+  return PlixUtil::detail::fileText(platform::openForReading(path), path, convention, chunkSize);
+}
+
+// What a text holds up to its end or its failure.
+struct Reading {
+  std::string utf8;
+  std::string failure;  // empty when the text ended
+  bool operator==(const Reading&) const = default;
+};
+
+Reading readAll(Text t) {
+  Reading out;
+  try {
+    for (;;) {
+      const Cell<Char>& c = t.force();
+      if (!c) return out;
+      appendUtf8(out.utf8, c->head.force());
+      Text rest = c->tail;
+      t = std::move(rest);
+    }
+  } catch (const Failure& f) {
+    out.failure = failureText(f);
+  }
+  return out;
+}
+
+// The read offset of this process's open descriptor for `path`, if it has one.
+std::optional<long> openOffset(const std::string& path) {
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(entry.path(), ec) != fs::path(path)) continue;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    std::string key;
+    long pos = -1;
+    info >> key >> pos;  // first line: "pos: N"
+    return pos;
+  }
+  return std::nullopt;
+}
+
+std::string hGetContentsFailure(const std::string& path, const std::string& reason, int errorNumber) {
+  return path + ": hGetContents: " + reason + " (" + platform::errorMessage(errorNumber) + ")";
+}
+
+}  // namespace
+
+TEST_F(InteractText, DecodesUtf8AndLineEndsInEitherConvention) {
+  struct Row {
+    std::string name;
+    std::string bytes;
+    LineEnds convention;
+    std::string text;         // UTF-8 of the characters before the end or failure
+    bool undecodable = false;  // the text breaks off with the decoding failure
+  };
+  const std::vector<Row> rows = {
+      {"empty", "", LineEnds::crlf, ""},
+      {"CR LF kept with LF", "a\r\nb\r\n", LineEnds::lf, "a\r\nb\r\n"},
+      {"CR LF pairs become line ends", "a\r\nb\r\n", LineEnds::crlf, "a\nb\n"},
+      {"lone CRs stay", "a\rb\r", LineEnds::crlf, "a\rb\r"},
+      {"CR before a pair", "\r\r\n", LineEnds::crlf, "\r\n"},
+      {"LF alone and no final line end", "a\nb", LineEnds::crlf, "a\nb"},
+      {"multi-byte characters", "h\xc3\xa9 \xe2\x98\x83 \xf0\x9d\x84\x9e\n", LineEnds::lf,
+       "h\xc3\xa9 \xe2\x98\x83 \xf0\x9d\x84\x9e\n"},
+      {"highest code point", "\xf4\x8f\xbf\xbf", LineEnds::lf, "\xf4\x8f\xbf\xbf"},
+      {"invalid byte mid-text", "ab\xff" "cd", LineEnds::lf, "ab", true},
+      {"stray continuation byte", "x\x80y", LineEnds::lf, "x", true},
+      {"missing continuation byte", "\xe2\x98" "a", LineEnds::lf, "", true},
+      {"truncated at the end", "ab\xc3", LineEnds::lf, "ab", true},
+      {"overlong form", "\xc0\x80", LineEnds::lf, "", true},
+      {"overlong three-byte form", "\xe0\x80\xaf", LineEnds::lf, "", true},
+      {"surrogate", "q\xed\xa0\x80", LineEnds::lf, "q", true},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", LineEnds::lf, "", true},
+      {"lone CR before an invalid byte", "a\r\xff", LineEnds::crlf, "a\r", true},
+  };
+  for (const Row& row : rows) {
+    const std::string path = file("in.txt", row.bytes);
+    const Reading expected{row.text, row.undecodable ? hGetContentsFailure(path, "invalid argument", EILSEQ) : ""};
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{65536}}) {
+      SCOPED_TRACE(row.name + ", chunks of " + std::to_string(chunk));
+      const Text t = openText(path, row.convention, chunk);
+      EXPECT_EQ(readAll(t), expected);
+      EXPECT_EQ(readAll(t), expected) << "read again from the held start";
+    }
+  }
+}
+
+TEST_F(InteractText, ReadsOnDemandInChunksAndClosesAtTheEnd) {
+  const std::string path = file("big.txt", std::string(1 << 18, 'x'));
+  Text t = openText(path, LineEnds::lf, 4096);
+  EXPECT_EQ(openOffset(path), 0) << "opened, nothing read yet";
+
+  Text cur = t;
+  for (int i = 0; i < 4096; ++i) {
+    const Cell<Char>& c = cur.force();
+    ASSERT_TRUE(c);
+    Text rest = c->tail;
+    cur = std::move(rest);
+  }
+  EXPECT_EQ(openOffset(path), 4096) << "one chunk for its 4096 characters";
+  (void)cur.force();
+  EXPECT_EQ(openOffset(path), 8192);
+
+  EXPECT_EQ(readAll(t).utf8.size(), std::size_t{1} << 18);
+  EXPECT_EQ(openOffset(path), std::nullopt) << "closed at the end while the text is still held";
+
+  Text partly = openText(path, LineEnds::lf);
+  (void)partly.force();
+  EXPECT_NE(openOffset(path), std::nullopt);
+  partly = Text();
+  EXPECT_EQ(openOffset(path), std::nullopt) << "closed when an unfinished text is dropped";
+}
+
+TEST_F(InteractText, FailureClosesTheFileAndKeepsTheTextBeforeIt) {
+  const std::string path = file("bad.txt", "ok\xff" + std::string(100000, 'z'));
+  const Text t = openText(path, LineEnds::lf, 4096);
+  const Cell<Char>& first = t.force();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->head.force(), U'o');
+  EXPECT_EQ(openOffset(path), std::nullopt);
+  EXPECT_EQ(readAll(t), (Reading{"ok", hGetContentsFailure(path, "invalid argument", EILSEQ)}));
+}
+
+TEST_F(InteractText, ReadErrorEndsTheTextWithItsReason) {
+  // Reading this process's memory at address 0 fails with EIO.
+  const Text t = openText("/proc/self/mem", LineEnds::lf);
+  EXPECT_EQ(readAll(t), (Reading{"", hGetContentsFailure("/proc/self/mem", "hardware fault", EIO)}));
+}
