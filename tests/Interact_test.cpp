@@ -1,15 +1,20 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Failure.hpp"
@@ -167,4 +172,135 @@ TEST_F(InteractText, ReadErrorEndsTheTextWithItsReason) {
   // Reading this process's memory at address 0 fails with EIO.
   const Text t = openText("/proc/self/mem", LineEnds::lf);
   EXPECT_EQ(readAll(t), (Reading{"", hGetContentsFailure("/proc/self/mem", "hardware fault", EIO)}));
+}
+
+// ---- The runner as a process ------------------------------------------------
+
+namespace {
+
+struct Outcome {
+  int status = -1;  // exit status, -1 when it had to be killed
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs `scenarios NAME` in `dir` with standard input closed off, waiting at
+// most `limit` for it to end.
+Outcome runScenario(const fs::path& dir, const std::string& name,
+                std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const std::string program = PLIX_SCENARIOS;
+  const std::string outPath = (dir / "stdout.bin").string();
+  const std::string errPath = (dir / "stderr.bin").string();
+  const std::string where = dir.string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || chdir(where.c_str()) != 0) _exit(127);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execl(program.c_str(), "scenarios", name.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Outcome run;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      run.status = -1;
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  run.out = slurp(outPath);
+  run.err = slurp(errPath);
+  return run;
+}
+
+std::string report(const std::string& text) { return "scenarios: " + text + "\n"; }
+
+}  // namespace
+
+class InteractRunner : public InteractText {};
+
+TEST_F(InteractRunner, WritesTheResultAndOneLineEnd) {
+  struct Row {
+    std::string name;
+    std::string scenario;
+    std::string input;
+    std::string out;
+  };
+  const std::vector<Row> rows = {
+      {"empty file", "interactF-identity", "", "\n"},
+      {"CR LF lines pass through unchanged here", "interactF-identity", "a\r\nb\r\n", "a\r\nb\r\n\n"},
+      {"last line without a line end", "interactF-identity", "a\nlast", "a\nlast\n"},
+      {"multi-byte characters round trip", "interactF-identity", "\xc3\xa9\xe2\x98\x83\xf0\x9d\x84\x9e",
+       "\xc3\xa9\xe2\x98\x83\xf0\x9d\x84\x9e\n"},
+      {"function ignoring its text, undecodable file", "interactF-ignore", "\xff\xfe", "ignored \xe2\x98\x83\n"},
+      {"only the first line needed", "interactF-upToLineEnd", "one\ntwo\n", "one\n"},
+      {"function applied once the file is open", "interactF-marked", "x", "[applied]x\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    file("input.txt", row.input);
+    const Outcome run = runScenario(dir_, row.scenario);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(InteractRunner, CannotOpenItsFile) {
+  // Missing: no output, and the function (which would write a mark) never runs.
+  Outcome run = runScenario(dir_, "interactF-marked");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, report("input.txt: openFile: does not exist (" + platform::errorMessage(ENOENT) + ")"));
+
+  fs::create_directory(dir_ / "input.txt");
+  run = runScenario(dir_, "interactF-marked");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, report("input.txt: openFile: permission denied (" + platform::errorMessage(EACCES) + ")"));
+}
+
+TEST_F(InteractRunner, WritesUpToAnUndecodableByteThenReports) {
+  file("input.txt", "ab\n\xff" "cd");
+  const Outcome run = runScenario(dir_, "interactF-identity");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "ab\n");
+  EXPECT_EQ(run.err, report(hGetContentsFailure("input.txt", "invalid argument", EILSEQ)));
+}
+
+TEST_F(InteractRunner, ReadsAPipeOnlyAsFarAsTheResultNeeds) {
+  // The writer stays open throughout: reading past what was written would
+  // wait for it, and the run would not end.
+  const std::string fifo = (dir_ / "input.txt").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+
+  Outcome run = runScenario(dir_, "interactF-ignore", std::chrono::seconds(20));
+  EXPECT_EQ(run.status, 0) << "nothing is read for a function that ignores its text";
+  EXPECT_EQ(run.out, "ignored \xe2\x98\x83\n");
+
+  const std::string written = "first line\nsecond, and more to come";
+  ASSERT_EQ(write(writer, written.data(), written.size()), static_cast<ssize_t>(written.size()));
+  run = runScenario(dir_, "interactF-upToLineEnd", std::chrono::seconds(20));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "first line\n");
+  EXPECT_EQ(run.err, "");
+  close(writer);
 }
