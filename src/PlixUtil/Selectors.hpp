@@ -1,5 +1,78 @@
+// List selectors: the first two or three elements of a list, and its middle
+// element. They read list cells only; the elements they give are the list's
+// own deferred values, unevaluated.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Failure.hpp"
 #include "Lazy.hpp"
 
-namespace PlixUtil {}
+namespace PlixUtil {
+
+namespace detail {
+
+[[noreturn]] void first2Failure();
+[[noreturn]] void first3Failure();
+[[noreturn]] void middleFailure();
+
+// The elements of the first `n` cells, read in order; `onShort` raises at
+// the first cell that ends the list, and nothing after it is read.
+template <class T>
+std::vector<plix::Lazy<T>> leading(plix::List<T> xs, std::size_t n, void (*onShort)()) {
+  std::vector<plix::Lazy<T>> out;
+  while (out.size() < n) {
+    const plix::Cell<T>& c = xs.force();
+    if (!c) onShort();
+    out.push_back(c->head);
+    plix::List<T> rest = c->tail;
+    xs = std::move(rest);
+  }
+  return out;
+}
+
+}  // namespace detail
+
+// (first element, second element). Reads the first two cells and no more;
+// a list of fewer than two elements raises the pattern failure of `first2`.
+template <class T>
+plix::Pair<T> first2(plix::List<T> xs) {
+  const auto e = detail::leading(std::move(xs), 2, detail::first2Failure);
+  return plix::Pair<T>{e[0], e[1]};
+}
+
+// (first, second, third element). Reads the first three cells in order and
+// no more; the first that ends the list raises the pattern failure of `first3`.
+template <class T>
+plix::Triple<T> first3(plix::List<T> xs) {
+  const auto e = detail::leading(std::move(xs), 3, detail::first3Failure);
+  return plix::Triple<T>{e[0], e[1], e[2]};
+}
+
+// The element at position n div 2 of a list of n elements, unevaluated: the
+// list is counted to its end, then walked again to that position. The empty
+// list raises the error "called PlixUtil.middle on empty list.". Needs a
+// finite list.
+template <class T>
+plix::Lazy<T> middle(plix::List<T> xs) {
+  if (!xs.force()) detail::middleFailure();
+  std::uint64_t n = 0;  // counted as a machine integer, wrapping
+  for (plix::List<T> cur = xs;;) {
+    const plix::Cell<T>& c = cur.force();
+    if (!c) break;
+    ++n;
+    plix::List<T> rest = c->tail;
+    cur = std::move(rest);
+  }
+  const std::int64_t p = static_cast<std::int64_t>(n) / 2;
+  plix::List<T> cur = xs;
+  for (std::int64_t i = 0; i < p; ++i) {
+    plix::List<T> rest = cur.force()->tail;
+    cur = std::move(rest);
+  }
+  return cur.force()->head;
+}
+
+}  // namespace PlixUtil
