@@ -1,6 +1,7 @@
 // The platform layer: what the program needs of the operating system, behind
 // one small interface. The POSIX implementation is PlatformPosix.cpp; the
-// pure rules (line ends, program name, Windows error codes) are Platform.cpp.
+// pure rules (line ends, program name, Windows error codes) and the
+// interruption flag are Platform.cpp, the same on every platform.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,8 @@ inline constexpr LineEnds nativeLineEnds = LineEnds::lf;
 
 // Text to bytes: each '\n' becomes the convention's line end.
 std::string encodeLineEnds(std::string_view text, LineEnds convention);
+// The same, appended to `out`.
+void appendLineEnds(std::string& out, std::string_view text, LineEnds convention);
 
 // Bytes to text, chunk by chunk: with CR LF, each CR LF pair becomes '\n' and
 // a lone CR stays; a CR at the end of a chunk waits for the next one.
@@ -47,19 +50,51 @@ int errnoForWindowsError(unsigned long code);
 
 // ---- Process ----------------------------------------------------------------
 
-// The program name of failure reports, fixed when the process starts.
+// The program name of failure reports, fixed the first time it is asked for
+// (the top-level run asks when the process starts).
 const std::string& programName();
 
 // Runs `logic` on one thread with a stack deep enough for long chains of
-// nested deferred computations, and gives back its result.
+// nested deferred computations, and gives back its result (or rethrows what
+// it threw). The console interruption signals are taken by that thread.
 int runOnLargeStack(const std::function<int()>& logic);
 
 // Thrown at the next safe point after an interruption from the console.
 struct Interrupted {};
 
+// Marks the computation as interrupted; safe in a signal handler.
+void requestInterrupt() noexcept;
+bool interruptRequested() noexcept;
+
 // Installs the console interruption handlers (SIGINT, SIGQUIT, SIGHUP) and
 // ignores SIGPIPE, so a write to a closed pipe fails with EPIPE.
 void installInterruptHandlers();
+
+// ---- The runtime's own limits -----------------------------------------------
+
+enum class RuntimeLimit { memory, stack };
+inline constexpr int outOfMemoryStatus = 251;
+inline constexpr int stackOverflowStatus = 2;
+
+// Prepares the one-line reports of the runtime's limits (so that writing one
+// needs no memory), recognises a stack overflow on the large stack, and ends
+// the process at std::terminate with std::bad_alloc in flight. Called once at
+// start, after the program name is fixed.
+void installRuntimeLimitHandlers();
+
+// Bounds the process's memory by what the machine has available, so that
+// running out is an allocation failure and not the system's out-of-memory
+// killer. Called on the logic thread once its stack exists.
+void capMemory();
+
+// Flushes standard output as far as it can, writes "<program name>: out of
+// memory" or ": stack overflow" and a line end to standard error, and ends
+// the process. Needs no memory; safe in a signal handler when standard output
+// is not in the middle of a write.
+[[noreturn]] void endAtRuntimeLimit(RuntimeLimit limit) noexcept;
+
+// Ends the process at once with `status`; nothing else runs.
+[[noreturn]] void exitProcess(int status) noexcept;
 
 // ---- Files ------------------------------------------------------------------
 
@@ -99,6 +134,8 @@ std::string errorMessage(int errorNumber);
 void writeStdout(std::string_view text);
 // Flushes standard output; a failure raises an I/O failure on "<stdout>".
 void flushStdout();
+// Standard error is unbuffered: each call writes its text at once; a failure
+// raises an I/O failure on "<stderr>".
 void writeStderr(std::string_view text);
 void flushStderr();
 

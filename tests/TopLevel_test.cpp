@@ -1,0 +1,461 @@
+// The top-level run, tested as a process: the scenario program is started
+// with a chosen argv[0] and standard output on a pipe, a closed pipe,
+// /dev/full or a terminal, and its exact output, report and status checked.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Failure.hpp"
+#include "Platform.hpp"
+#include "TopLevel.hpp"
+
+using namespace plix;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto patience = std::chrono::seconds(60);
+
+enum class Stdout { pipe, closedPipe, devFull, terminal };
+
+struct Launch {
+  std::string scenario;
+  std::string argv0 = "prog";
+  Stdout stdoutTo = Stdout::pipe;
+  fs::path cwd = fs::temp_directory_path();
+  bool unprivileged = false;  // as nobody (65534) when run as root
+};
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or -1 after a signal or a hang
+  int signal = 0;   // the signal that ended it, if one did
+};
+
+// A started scenario. Reads its standard output and standard error as they
+// come, so it never blocks on a full pipe.
+class Running {
+ public:
+  explicit Running(const Launch& launch) {
+    const int program = open(PLIX_SCENARIOS, O_RDONLY | O_CLOEXEC);
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    if (program < 0 || pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("cannot prepare the scenario");
+    int childOut = -1;
+    switch (launch.stdoutTo) {
+      case Stdout::pipe:
+      case Stdout::closedPipe:
+        if (pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        childOut = outPipe[1];
+        if (launch.stdoutTo == Stdout::closedPipe) {
+          close(outPipe[0]);  // nobody will ever read
+        } else {
+          outFd_ = outPipe[0];
+        }
+        break;
+      case Stdout::devFull:
+        childOut = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        break;
+      case Stdout::terminal: {
+        outFd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (outFd_ < 0 || grantpt(outFd_) != 0 || unlockpt(outFd_) != 0) throw std::runtime_error("no terminal");
+        childOut = open(ptsname(outFd_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios raw{};
+        tcgetattr(childOut, &raw);
+        cfmakeraw(&raw);  // bytes pass unchanged
+        tcsetattr(childOut, TCSANOW, &raw);
+        break;
+      }
+    }
+    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (childOut < 0 || devNull < 0) throw std::runtime_error("cannot open the scenario's streams");
+
+    // Everything the child needs is ready before fork: after it, the child
+    // only makes system calls.
+    std::vector<std::string> args = {launch.argv0, launch.scenario};
+    std::vector<char*> argv = {args[0].data(), args[1].data(), nullptr};
+    const std::string cwd = launch.cwd.string();
+    const bool dropPrivileges = launch.unprivileged && geteuid() == 0;
+    char* const envp[] = {nullptr};
+
+    pid_ = fork();
+    if (pid_ == 0) {
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+      dup2(devNull, STDIN_FILENO);
+      dup2(childOut, STDOUT_FILENO);
+      dup2(errPipe[1], STDERR_FILENO);
+      if (chdir(cwd.c_str()) != 0) _exit(120);
+      if (dropPrivileges && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                             setresuid(65534, 65534, 65534) != 0))
+        _exit(121);
+      // By descriptor: the binary's directories need not be open to nobody.
+      fexecve(program, argv.data(), envp);
+      _exit(122);
+    }
+    close(program);
+    close(childOut);
+    close(devNull);
+    close(errPipe[1]);
+    errFd_ = errPipe[0];
+    if (pid_ < 0) throw std::runtime_error("fork");
+  }
+
+  ~Running() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (outFd_ >= 0) close(outFd_);
+    if (errFd_ >= 0) close(errFd_);
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+  // Reads until standard output holds `marker`; false if it never does.
+  bool awaitOutput(const std::string& marker) {
+    const auto deadline = Clock::now() + patience;
+    while (out_.find(marker) == std::string::npos) {
+      if (Clock::now() > deadline || (outFd_ < 0 && errFd_ < 0)) return false;
+      pump(100);
+    }
+    return true;
+  }
+
+  // Waits until the scenario has stopped itself.
+  bool awaitStop() {
+    const auto deadline = Clock::now() + patience;
+    while (Clock::now() < deadline) {
+      int wstatus = 0;
+      const pid_t r = waitpid(pid_, &wstatus, WUNTRACED | WNOHANG);
+      if (r == pid_) return WIFSTOPPED(wstatus);
+      pump(10);
+    }
+    return false;
+  }
+
+  // What standard output has delivered so far.
+  const std::string& outputSoFar() {
+    pump(0);
+    return out_;
+  }
+
+  void signal(int sig) { kill(pid_, sig); }
+
+  // Reads both streams to their end and waits for the exit.
+  Outcome finish() {
+    const auto deadline = Clock::now() + patience;
+    while ((outFd_ >= 0 || errFd_ >= 0) && Clock::now() < deadline) pump(100);
+    Outcome outcome;
+    int wstatus = 0;
+    while (waitpid(pid_, &wstatus, WNOHANG) == 0) {
+      if (Clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &wstatus, 0);
+        reaped_ = true;
+        ADD_FAILURE() << "the scenario hung";
+        return outcome;
+      }
+      poll(nullptr, 0, 10);
+    }
+    reaped_ = true;
+    if (WIFEXITED(wstatus)) outcome.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) outcome.signal = WTERMSIG(wstatus);
+    outcome.out = out_;
+    outcome.err = err_;
+    return outcome;
+  }
+
+ private:
+  void pump(int timeoutMs) {
+    pollfd fds[2];
+    nfds_t n = 0;
+    for (int fd : {outFd_, errFd_})
+      if (fd >= 0) fds[n++] = pollfd{fd, POLLIN, 0};
+    if (n == 0 || poll(fds, n, timeoutMs) <= 0) return;
+    for (nfds_t i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      const bool isOut = fds[i].fd == outFd_;
+      char buffer[65536];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        (isOut ? out_ : err_).append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {  // the end (a terminal says EIO)
+        close(fds[i].fd);
+        (isOut ? outFd_ : errFd_) = -1;
+      }
+    }
+  }
+
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int outFd_ = -1;
+  int errFd_ = -1;
+  std::string out_;
+  std::string err_;
+};
+
+Outcome run(const Launch& launch) { return Running(launch).finish(); }
+
+std::string withMessage(const std::string& text, int errorNumber) {
+  return text + " (" + std::strerror(errorNumber) + ")";
+}
+
+// A working directory of its own for each test, open to everyone.
+class TopLevelRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "plix-toplevel-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::permissions(dir_, fs::perms(0755));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Launch in(const std::string& scenario) {
+    Launch launch;
+    launch.scenario = scenario;
+    launch.cwd = dir_;
+    return launch;
+  }
+
+  fs::path dir_;
+};
+
+const std::string middleReportText =
+    "called PlixUtil.middle on empty list.\n"
+    "CallStack (from HasCallStack):\n"
+    "  error, called at src\\PlixUtil:23:13 in Plix22-0.1.0.0-9qJntPG1QJFLB8WCjWGsJC:PlixUtil";
+
+}  // namespace
+
+TEST(FailureReport, LineEndsFollowTheConventionInsideTheTextToo) {
+  const Failure middle(ErrorCall{"called PlixUtil.middle on empty list.",
+                                 {{"error", "Plix22-0.1.0.0-9qJntPG1QJFLB8WCjWGsJC", "PlixUtil", "src\\PlixUtil", 23,
+                                   13, 23, 64}}});
+  const Failure first2(PatternFailure{"src\\PlixUtil:40:1-27|function first2"});
+  EXPECT_EQ(platform::encodeLineEnds(failureReport("prog.exe", middle), platform::LineEnds::lf),
+            "prog.exe: " + middleReportText + "\n");
+  EXPECT_EQ(platform::encodeLineEnds(failureReport("prog.exe", middle), platform::LineEnds::crlf),
+            "prog.exe: called PlixUtil.middle on empty list.\r\n"
+            "CallStack (from HasCallStack):\r\n"
+            "  error, called at src\\PlixUtil:23:13 in Plix22-0.1.0.0-9qJntPG1QJFLB8WCjWGsJC:PlixUtil\r\n");
+  EXPECT_EQ(platform::encodeLineEnds(failureReport("", first2), platform::LineEnds::crlf),
+            ": src\\PlixUtil:40:1-27: Non-exhaustive patterns in function first2\r\n\r\n");
+}
+
+TEST_F(TopLevelRun, EachFailureKindEndsWithItsReportAndStatusOne) {
+  struct Row {
+    std::string scenario;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Row> rows = {
+      {"top-pattern-first2", "", "prog: src\\PlixUtil:40:1-27: Non-exhaustive patterns in function first2\n\n"},
+      {"top-pattern-no-bar", "", "prog: here: Non-exhaustive patterns in\n\n"},
+      {"top-error-middle", "", "prog: " + middleReportText + "\n"},
+      {"top-list-head", "", "prog: Prelude.head: empty list\n"},
+      {"top-open-input", "", "prog: " + withMessage("data/day10.txt: openFile: does not exist", ENOENT) + "\n"},
+      // Output handed over before the failure comes first, flushed whole.
+      {"top-output-then-failure", "partial line\nno line end", "prog: Prelude.last: empty list\n"},
+      {"top-dependency-loop", "", "prog: <<loop>>\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.scenario);
+    const Outcome o = run(in(row.scenario));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, row.out);
+    EXPECT_EQ(o.err, row.err);
+  }
+}
+
+TEST_F(TopLevelRun, ProgramNameIsTheFirstWordAfterItsLastSeparator) {
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"C:\\tools\\prog.exe", "prog.exe"}, {"prog", "prog"}, {"dir/sub\\prog", "prog"},
+      {"\\prog", "\\prog"},                {"dir\\", ""},    {"/usr/local/bin/day11", "day11"},
+  };
+  for (const auto& [argv0, name] : names) {
+    SCOPED_TRACE(argv0);
+    Launch launch = in("top-list-head");
+    launch.argv0 = argv0;
+    const Outcome o = run(launch);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, name + ": Prelude.head: empty list\n");
+  }
+}
+
+TEST_F(TopLevelRun, CompleteRunFlushesItsOutputAndEndsWithZero) {
+  Outcome o = run(in("top-write"));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "first line\nsecond line\nno line end");
+  EXPECT_EQ(o.err, "");
+
+  o = run(in("top-write-much"));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out.size(), 1'000'000u);
+  EXPECT_EQ(o.err, "");
+}
+
+TEST_F(TopLevelRun, OpeningTheInputFile) {
+  fs::create_directory(dir_ / "data");
+  fs::permissions(dir_ / "data", fs::perms(0755));
+  fs::create_directory(dir_ / "data" / "day10.txt");
+  Outcome o = run(in("top-open-input"));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "prog: " + withMessage("data/day10.txt: openFile: permission denied", EACCES) + "\n");
+
+  fs::remove(dir_ / "data" / "day10.txt");
+  std::ofstream(dir_ / "data" / "day10.txt") << "never read";
+  o = run(in("top-open-input"));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "opened\n");
+  EXPECT_EQ(o.err, "");
+}
+
+// As root every file can be read, so the case runs as nobody; the control
+// row shows that nobody can reach the file when its mode allows.
+TEST_F(TopLevelRun, UnreadableInputFileIsPermissionDenied) {
+  fs::create_directory(dir_ / "data");
+  fs::permissions(dir_ / "data", fs::perms(0755));
+  std::ofstream(dir_ / "data" / "day10.txt") << "secret";
+  Launch launch = in("top-open-input");
+  launch.unprivileged = true;
+
+  fs::permissions(dir_ / "data" / "day10.txt", fs::perms(0644));
+  Outcome o = run(launch);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "opened\n");
+
+  fs::permissions(dir_ / "data" / "day10.txt", fs::perms::none);
+  o = run(launch);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "prog: " + withMessage("data/day10.txt: openFile: permission denied", EACCES) + "\n");
+}
+
+TEST_F(TopLevelRun, BrokenPipeOnStandardOutputEndsWithZeroAndNoReport) {
+  for (const std::string scenario : {"top-write", "top-write-much"}) {
+    SCOPED_TRACE(scenario);
+    Launch launch = in(scenario);
+    launch.stdoutTo = Stdout::closedPipe;
+    const Outcome o = run(launch);
+    EXPECT_EQ(o.signal, 0) << "no death by SIGPIPE";
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+  }
+  // Another failure is still reported; the failed flush before it changes nothing.
+  Launch launch = in("top-output-then-failure");
+  launch.stdoutTo = Stdout::closedPipe;
+  const Outcome o = run(launch);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "prog: Prelude.last: empty list\n");
+}
+
+// A full disk loses the answer: that is reported, not passed as success.
+TEST_F(TopLevelRun, StandardOutputThatCannotBeWrittenIsReported) {
+  const std::string full = "prog: " + withMessage("<stdout>: resource exhausted", ENOSPC) + "\n";
+  struct Row {
+    std::string scenario;
+    int status;
+    std::string err;
+  };
+  const std::vector<Row> rows = {
+      {"top-write", 1, full},       // at the final flush
+      {"top-write-much", 1, full},  // while the entry runs
+      {"top-complete", 0, ""},      // nothing to write, nothing lost
+      {"top-output-then-failure", 1, "prog: Prelude.last: empty list\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.scenario);
+    Launch launch = in(row.scenario);
+    launch.stdoutTo = Stdout::devFull;
+    const Outcome o = run(launch);
+    EXPECT_EQ(o.status, row.status);
+    EXPECT_EQ(o.err, row.err);
+  }
+}
+
+TEST_F(TopLevelRun, ConsoleInterruptionEndsWith252AndNoReport) {
+  for (const int sig : {SIGINT, SIGQUIT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    Running running(in("top-long-computation"));
+    ASSERT_TRUE(running.awaitOutput("started\n"));
+    running.signal(sig);
+    const Outcome o = running.finish();
+    EXPECT_EQ(o.signal, 0);
+    EXPECT_EQ(o.status, 252);
+    EXPECT_EQ(o.out, "started\npending") << "standard output is flushed";
+    EXPECT_EQ(o.err, "");
+  }
+}
+
+TEST_F(TopLevelRun, StandardOutputIsLineBufferedOnlyOnATerminal) {
+  struct Row {
+    Stdout to;
+    std::string whileStopped;
+  };
+  for (const Row& row : {Row{Stdout::pipe, ""}, Row{Stdout::terminal, "first line\n"}}) {
+    SCOPED_TRACE(row.to == Stdout::pipe ? "pipe" : "terminal");
+    Launch launch = in("top-write-and-stop");
+    launch.stdoutTo = row.to;
+    Running running(launch);
+    ASSERT_TRUE(running.awaitStop());
+    // A pipe passes bytes on at once; a terminal may take a moment.
+    if (!row.whileStopped.empty()) EXPECT_TRUE(running.awaitOutput(row.whileStopped));
+    EXPECT_EQ(running.outputSoFar(), row.whileStopped);
+    running.signal(SIGCONT);
+    const Outcome o = running.finish();
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "first line\npartial rest\n");
+  }
+}
+
+TEST_F(TopLevelRun, RuntimeLimitsEndWithAOneLineReport) {
+#ifdef PLIX_SANITIZED
+  // AddressSanitizer owns these limits: it reserves terabytes of address
+  // space (so no address-space cap works), reports allocation failures
+  // itself, and handles stack faults on its own.
+  GTEST_SKIP() << "the sanitizers own memory and stack limits";
+#endif
+  struct Row {
+    std::string scenario;
+    int status;
+    std::string err;
+  };
+  const std::vector<Row> rows = {
+      {"top-out-of-memory", platform::outOfMemoryStatus, "prog: out of memory\n"},
+      {"top-out-of-memory-gmp", platform::outOfMemoryStatus, "prog: out of memory\n"},
+      {"top-out-of-memory-terminate", platform::outOfMemoryStatus, "prog: out of memory\n"},
+      {"top-stack-overflow", platform::stackOverflowStatus, "prog: stack overflow\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.scenario);
+    const Outcome o = run(in(row.scenario));
+    EXPECT_EQ(o.signal, 0) << "no core dump";
+    EXPECT_EQ(o.status, row.status);
+    EXPECT_EQ(o.out, "before\n");
+    EXPECT_EQ(o.err, row.err);
+  }
+}

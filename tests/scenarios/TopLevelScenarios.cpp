@@ -1,0 +1,148 @@
+// Scenarios for the top-level run: each end of a run, as a process.
+#include <gmpxx.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Failure.hpp"
+#include "Lazy.hpp"
+#include "Platform.hpp"
+#include "Scenarios.hpp"
+
+using namespace plix;
+
+namespace {
+
+// Leaves the process `headroom` more bytes of address space than it uses
+// now, so that running out of memory comes soon and costs little.
+void limitMemory(std::uint64_t headroom) {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  statm >> pages;
+  const rlim_t cap = static_cast<rlim_t>(pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + headroom);
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = cap;
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+constexpr std::uint64_t smallHeadroom = std::uint64_t{256} << 20;
+
+volatile bool keepRecursing = true;
+
+// Big frames, touched at both ends so none can skip the guard below the
+// stack: the stack runs out after a few tens of thousands of calls.
+int recurse(int depth) {
+  if (!keepRecursing) return depth;
+  volatile char frame[256 * 1024];
+  frame[0] = static_cast<char>(depth);
+  frame[sizeof frame - 1] = static_cast<char>(depth);
+  return recurse(depth + 1) + frame[0] + frame[sizeof frame - 1];
+}
+
+[[noreturn]] void throwBadAlloc() { throw std::bad_alloc(); }
+// std::bad_alloc that meets a noexcept boundary reaches std::terminate.
+void throwsInNoexcept() noexcept { throwBadAlloc(); }
+
+}  // namespace
+
+SCENARIO("top-complete") {}
+
+SCENARIO("top-write") {
+  platform::writeStdout("first line\n");
+  platform::writeStdout("second line\n");
+  platform::writeStdout("no line end");
+}
+
+// Much more than a buffer's worth, so writes fail while the entry runs.
+SCENARIO("top-write-much") {
+  const std::string line(99, 'x');
+  for (int i = 0; i < 10'000; ++i) platform::writeStdout(line + "\n");
+}
+
+SCENARIO("top-pattern-first2") { raisePattern("src\\PlixUtil:40:1-27|function first2"); }
+
+SCENARIO("top-pattern-no-bar") { raisePattern("here"); }
+
+SCENARIO("top-error-middle") {
+  raise(ErrorCall{"called PlixUtil.middle on empty list.",
+                  {{"error", "Plix22-0.1.0.0-9qJntPG1QJFLB8WCjWGsJC", "PlixUtil", "src\\PlixUtil", 23, 13, 23, 64}}});
+}
+
+SCENARIO("top-list-head") { raiseList(ListError::headOfEmpty); }
+
+SCENARIO("top-open-input") {
+  platform::InputFile file = platform::openForReading("data/day10.txt");
+  platform::writeStdout("opened\n");
+}
+
+// Output handed over before a failure that sits in a deferred value.
+SCENARIO("top-output-then-failure") {
+  const Lazy<std::int64_t> last = defer([]() -> std::int64_t { raiseList(ListError::lastOfEmpty); });
+  platform::writeStdout("partial line\n");
+  platform::writeStdout("no line end");
+  platform::writeStdout(std::to_string(last.force()));
+}
+
+// Runs until interrupted, forcing deferred values all the while. The first
+// line is flushed so the test knows the run has begun; the rest waits in
+// the buffer.
+SCENARIO("top-long-computation") {
+  platform::writeStdout("started\n");
+  platform::flushStdout();
+  platform::writeStdout("pending");
+  List<std::int64_t> numbers = iterate<std::int64_t>([](std::int64_t n) { return n + 1; }, 0);
+  for (;;) {
+    const Cell<std::int64_t>& cell = numbers.force();
+    (void)cell->head.force();
+    List<std::int64_t> rest = cell->tail;
+    numbers = std::move(rest);
+  }
+}
+
+// Stops itself, so the test can see what has reached standard output by then.
+// The signal goes to this very thread: sent to the process, another thread
+// could take it while this one runs on.
+SCENARIO("top-write-and-stop") {
+  platform::writeStdout("first line\n");
+  platform::writeStdout("partial");
+  pthread_kill(pthread_self(), SIGSTOP);
+  platform::writeStdout(" rest\n");
+}
+
+SCENARIO("top-dependency-loop") {
+  Lazy<int> self = 0;
+  self = defer([&] { return self.force() + 1; });
+  (void)self.force();
+}
+
+SCENARIO("top-out-of-memory") {
+  platform::writeStdout("before\n");
+  limitMemory(smallHeadroom);
+  std::vector<Lazy<std::int64_t>> kept;
+  for (std::int64_t i = 0;; ++i) kept.push_back(defer([i] { return i; }));
+}
+
+SCENARIO("top-out-of-memory-gmp") {
+  platform::writeStdout("before\n");
+  limitMemory(smallHeadroom);
+  mpz_class x = 3;
+  for (;;) x <<= mpz_sizeinbase(x.get_mpz_t(), 2);  // doubles its size each time
+}
+
+SCENARIO("top-out-of-memory-terminate") {
+  platform::writeStdout("before\n");
+  throwsInNoexcept();
+}
+
+SCENARIO("top-stack-overflow") {
+  platform::writeStdout("before\n");
+  (void)recurse(0);
+}
