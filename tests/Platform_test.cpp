@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Failure.hpp"
+#include "Platform.hpp"
+
+using namespace plix;
+using platform::LineEnds;
+namespace fs = std::filesystem;
+
+TEST(ProgramName, EverythingAfterTheLastSeparatorButNeverTheFirstCharacter) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"C:\\tools\\prog.exe", "prog.exe"},
+      {"prog", "prog"},
+      {"dir/sub\\prog", "prog"},
+      {"dir\\sub/prog", "prog"},
+      {"\\prog", "\\prog"},
+      {"/prog", "/prog"},
+      {"//prog", "prog"},
+      {"dir\\", ""},
+      {"/", "/"},
+      {"\\", "\\"},
+      {"", ""},
+      {"a/b.c.exe", "b.c.exe"},
+      {"./day11", "day11"},
+  };
+  for (const auto& [word, name] : rows) EXPECT_EQ(platform::programNameFromWord(word), name) << word;
+}
+
+TEST(WindowsErrorCodes, TheCompleteTableAndItsReasons) {
+  struct Row {
+    std::vector<unsigned long> codes;
+    int errorNumber;
+    std::string reason;
+  };
+  std::vector<unsigned long> accessRange;
+  for (unsigned long c = 19; c <= 36; ++c) accessRange.push_back(c);
+  std::vector<unsigned long> execRange;
+  for (unsigned long c = 188; c <= 202; ++c) execRange.push_back(c);
+  const std::vector<Row> rows = {
+      {{2, 3, 15, 18, 53, 67, 161, 206}, ENOENT, "does not exist"},
+      {{128, 129}, ECHILD, "does not exist"},
+      {{5, 16, 65, 82, 83, 108, 132, 158, 167}, EACCES, "permission denied"},
+      {accessRange, EACCES, "permission denied"},
+      {{4}, EMFILE, "resource exhausted"},
+      {{7, 8, 9, 1816}, ENOMEM, "resource exhausted"},
+      {{10}, E2BIG, "resource exhausted"},
+      {{89, 164, 215}, EAGAIN, "resource exhausted"},
+      {{112}, ENOSPC, "resource exhausted"},
+      {{6, 114, 130}, EBADF, "invalid argument"},
+      {{11}, ENOEXEC, "invalid argument"},
+      {execRange, ENOEXEC, "invalid argument"},
+      {{1, 12, 13, 87, 131}, EINVAL, "invalid argument"},
+      // Not listed: EINVAL, next to the ranges too.
+      {{0, 14, 37, 187, 203, 1815, 1817, 0xFFFFFFFFul}, EINVAL, "invalid argument"},
+      {{80, 183}, EEXIST, "already exists"},
+      {{17}, EXDEV, "unsupported operation"},
+      {{109, 232}, EPIPE, "resource vanished"},
+      {{145}, ENOTEMPTY, "unsatisfied constraints"},
+  };
+  for (const Row& row : rows) {
+    for (unsigned long code : row.codes) {
+      const int e = platform::errnoForWindowsError(code);
+      EXPECT_EQ(e, row.errorNumber) << "code " << code;
+      EXPECT_EQ(reasonText(reasonForErrno(e)), row.reason) << "code " << code;
+    }
+  }
+}
+
+TEST(LineEnds, EncodingInBothConventions) {
+  EXPECT_EQ(platform::encodeLineEnds("a\nb\n\n", LineEnds::lf), "a\nb\n\n");
+  EXPECT_EQ(platform::encodeLineEnds("a\nb\n\n", LineEnds::crlf), "a\r\nb\r\n\r\n");
+  EXPECT_EQ(platform::encodeLineEnds("lone\rcr", LineEnds::crlf), "lone\rcr");
+  EXPECT_EQ(platform::encodeLineEnds("", LineEnds::crlf), "");
+  EXPECT_EQ(platform::nativeLineEnds, LineEnds::lf);
+}
+
+// Every input is also fed in two chunks split at each position, so a CR at
+// the end of a chunk is seen to wait for the next one.
+TEST(LineEnds, DecodingInBothConventionsAcrossChunks) {
+  struct Row {
+    std::string bytes;
+    std::string crlf;
+  };
+  const std::vector<Row> rows = {
+      {"a\r\nb\r\n", "a\nb\n"},      {"lone\rcr", "lone\rcr"}, {"\r", "\r"},          {"\r\r\n", "\r\n"},
+      {"x\n", "x\n"},                {"\r\n\r\n", "\n\n"},     {"end\r", "end\r"},    {"\n\r", "\n\r"},
+      {"", ""},
+  };
+  for (const Row& row : rows) {
+    for (LineEnds convention : {LineEnds::lf, LineEnds::crlf}) {
+      const std::string& expected = convention == LineEnds::lf ? row.bytes : row.crlf;
+      for (std::size_t split = 0; split <= row.bytes.size(); ++split) {
+        platform::LineEndDecoder decoder(convention);
+        std::string out;
+        decoder.feed(std::string_view(row.bytes).substr(0, split), out);
+        decoder.feed(std::string_view(row.bytes).substr(split), out);
+        decoder.finish(out);
+        EXPECT_EQ(out, expected) << "bytes '" << row.bytes << "' split at " << split;
+      }
+    }
+  }
+}
+
+class OpenForReading : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "plix-open-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static IoFailure failureOpening(const std::string& path) {
+    try {
+      (void)platform::openForReading(path);
+    } catch (const Failure& f) {
+      if (const auto* io = std::get_if<IoFailure>(&f.kind())) return *io;
+    }
+    ADD_FAILURE() << path << " opened";
+    return {};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(OpenForReading, FailuresCarryTheOperationPathReasonAndMessage) {
+  fs::create_directory(dir_ / "adir");
+  std::ofstream(dir_ / "afile") << "x";
+  struct Row {
+    std::string path;
+    int errorNumber;
+    std::string text;
+  };
+  const std::vector<Row> rows = {
+      {(dir_ / "missing").string(), ENOENT, "openFile: does not exist"},
+      {(dir_ / "adir").string(), EACCES, "openFile: permission denied"},  // a directory reads as access denied
+      {(dir_ / "afile" / "below").string(), ENOTDIR, "openFile: inappropriate type"},
+      {"", ENOENT, "openFile: does not exist"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const IoFailure io = failureOpening(row.path);
+    EXPECT_EQ(io.operation, "openFile");
+    EXPECT_EQ(io.path, row.path);
+    EXPECT_EQ(io.errorNumber, row.errorNumber);
+    EXPECT_EQ(io.detail, std::strerror(row.errorNumber));
+    EXPECT_EQ(io.detail, platform::errorMessage(row.errorNumber));
+    EXPECT_EQ(failureText(Failure(io)), row.path + ": " + row.text + " (" + io.detail + ")");
+  }
+}
+
+TEST_F(OpenForReading, AnOpenFileReadsItsBytesThenTheEnd) {
+  const std::string content = "line one\r\nline two\n\xff";
+  std::ofstream(dir_ / "f", std::ios::binary) << content;
+  platform::InputFile file = platform::openForReading((dir_ / "f").string());
+  ASSERT_TRUE(file.isOpen());
+  std::string read;
+  char buffer[4];
+  int error = 0;
+  for (long n; (n = file.read(buffer, sizeof buffer, error)) > 0;) read.append(buffer, static_cast<std::size_t>(n));
+  EXPECT_EQ(read, content);
+  EXPECT_EQ(error, 0);
+
+  platform::InputFile moved = std::move(file);
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_TRUE(moved.isOpen());
+  moved.close();
+  EXPECT_FALSE(moved.isOpen());
+}
+
+TEST(InputFile, AFailedReadGivesItsErrorNumber) {
+  // Offset 0 of the process's own memory is never mapped: the read fails.
+  platform::InputFile file = platform::openForReading("/proc/self/mem");
+  char buffer[16];
+  int error = 0;
+  EXPECT_EQ(file.read(buffer, sizeof buffer, error), -1);
+  EXPECT_EQ(error, EIO);
+}
