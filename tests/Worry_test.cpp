@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Days/Worry.hpp"
+
+using Days::Day11::Residue;
+using Days::Day11::ResidueArithmetic;
+using Days::Day11::Worry;
+
+namespace {
+
+constexpr std::int64_t maxInt = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t minInt = std::numeric_limits<std::int64_t>::min();
+
+Worry dec(const char* digits) { return Worry::fromDecimal(digits); }
+
+}  // namespace
+
+TEST(Worry, ArithmeticAcrossTheWordBoundary) {
+  struct Row {
+    const char* name;
+    Worry got;
+    const char* want;
+    bool fitsWord;
+  };
+  const std::vector<Row> rows = {
+      {"small sum", Worry(40) + Worry(2), "42", true},
+      {"max + 1", Worry(maxInt) + Worry(1), "9223372036854775808", false},
+      {"min + -1", Worry(minInt) + Worry(-1), "-9223372036854775809", false},
+      {"min + max", Worry(minInt) + Worry(maxInt), "-1", true},
+      {"back into a word", dec("9223372036854775808") + Worry(-1), "9223372036854775807", true},
+      {"back to min", dec("-9223372036854775809") + Worry(1), "-9223372036854775808", true},
+      {"big + big to zero", dec("100000000000000000000") + dec("-100000000000000000000"), "0", true},
+      {"small product", Worry(-6) * Worry(7), "-42", true},
+      {"min * -1", Worry(minInt) * Worry(-1), "9223372036854775808", false},
+      {"min * 1", Worry(minInt) * Worry(1), "-9223372036854775808", true},
+      {"2^32 squared", Worry(std::int64_t{1} << 32).squared(), "18446744073709551616", false},
+      {"2^31 squared", Worry(std::int64_t{1} << 31).squared(), "4611686018427387904", true},
+      {"max * 11", Worry(maxInt) * Worry(11), "101457092405402533877", false},
+      {"big * small", dec("-18446744073709551616") * Worry(3), "-55340232221128654848", false},
+      {"big * zero", dec("18446744073709551616") * Worry(0), "0", true},
+      {"big squared", dec("-18446744073709551616").squared(), "340282366920938463463374607431768211456", false},
+      {"big times itself", [] {
+         const Worry x = dec("123456789012345678901");
+         return x * x;
+       }(), "15241578753238836750437433565526596567801", false},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.got.decimal(), r.want) << r.name;
+    EXPECT_EQ(r.got.fitsWord(), r.fitsWord) << r.name;
+    EXPECT_EQ(r.got, dec(r.want)) << r.name;
+  }
+}
+
+TEST(Worry, FlooredRemainder) {
+  struct Row {
+    Worry x;
+    std::int64_t d;
+    std::int64_t r;
+  };
+  const std::vector<Row> rows = {
+      {Worry(0), 17, 0},  {Worry(-6), 3, 0},  {Worry(-7), 3, 2},  {Worry(7), 3, 1},
+      {Worry(minInt), 7, 6}, {Worry(maxInt), 7, 0}, {Worry(5), 1, 0},
+      {dec("18446744073709551616"), 2, 0},   // 2^64
+      {dec("18446744073709551617"), 2, 1},
+      {dec("-18446744073709551617"), 3, 1},  // -(2^64 + 1) = -3 * 6148914691236517206 + 1
+      {dec("-18446744073709551616"), 9699690, 9699690 - 4294967296 % 9699690 * (4294967296 % 9699690) % 9699690},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.x.mod(r.d), r.r) << r.x.decimal() << " mod " << r.d;
+}
+
+TEST(Worry, OrderAndEquality) {
+  const std::vector<Worry> ascending = {dec("-100000000000000000000"), Worry(minInt), Worry(-1), Worry(0),
+                                        Worry(maxInt), dec("9223372036854775808"), dec("100000000000000000000")};
+  for (std::size_t i = 0; i < ascending.size(); ++i)
+    for (std::size_t j = 0; j < ascending.size(); ++j) {
+      EXPECT_EQ(ascending[i] < ascending[j], i < j) << i << " " << j;
+      EXPECT_EQ(ascending[i] == ascending[j], i == j) << i << " " << j;
+    }
+  EXPECT_EQ(Worry(mpz_class("-77")), Worry(-77));
+  EXPECT_TRUE(Worry(mpz_class("-77")).fitsWord());
+  EXPECT_EQ(Worry(minInt).decimal(), "-9223372036854775808");
+}
+
+TEST(Residue, ArithmeticModuloTheModulus) {
+  const ResidueArithmetic a(9699690);
+  EXPECT_EQ(a.lift(-1), Residue{9699689});
+  EXPECT_EQ(a.lift(minInt), Residue{static_cast<std::uint64_t>(9699690 - static_cast<std::int64_t>(9223372036854775808ull % 9699690))});
+  EXPECT_EQ(a.lift(9699690 * 3 + 5), Residue{5});
+  EXPECT_EQ(a.add(Residue{9699689}, Residue{2}), Residue{1});
+  EXPECT_EQ(a.multiply(Residue{9699689}, Residue{9699689}), Residue{1});
+  EXPECT_TRUE(ResidueArithmetic::divisible(Residue{0}, 19));
+  EXPECT_FALSE(ResidueArithmetic::divisible(Residue{20}, 19));
+
+  // A modulus beyond 2^32: products need more than a word.
+  const std::uint64_t big = (std::uint64_t{1} << 62) - 57;
+  const ResidueArithmetic w(big);
+  EXPECT_EQ(w.multiply(Residue{big - 1}, Residue{big - 1}), Residue{1});
+  EXPECT_EQ(w.add(Residue{big - 1}, Residue{big - 1}), Residue{big - 2});
+  EXPECT_THROW(ResidueArithmetic(0), std::invalid_argument);
+}
