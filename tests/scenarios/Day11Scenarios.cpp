@@ -1,0 +1,38 @@
+// Scenarios of the simulation's answers, run under the top-level run.
+#include <signal.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Days/Day11.hpp"
+#include "Platform.hpp"
+#include "Scenarios.hpp"
+
+using namespace Days::Day11;
+
+SCENARIO("day11-runA") { runA(); }
+
+// Each run opens the input file anew.
+SCENARIO("day11-runA-twice-file-gone") {
+  runA();
+  std::remove(std::string(inputPath).c_str());
+  runA();
+}
+
+// An interruption during long rounds is taken at the next round: the op
+// interrupts the process in the fifth round, and ten million rounds would
+// take far longer than the test waits.
+SCENARIO("day11-interrupt-rounds") {
+  auto troop = troopFromTable(startingTable, ResidueArithmetic(divisorProduct(startingTable)));
+  std::vector<MonkeyOf<Residue>> ms;
+  for (const auto& lm : plix::cellsOf(troop)) ms.push_back(lm.force());
+  const Operation<Residue> inner = ms[0].op.force();
+  ms[0].op = Operation<Residue>([inner, calls = std::make_shared<int>(0)](const Residue& x) {
+    if (++*calls == 10) ::raise(SIGINT);
+    return inner(x);
+  });
+  const auto after = runRounds(10'000'000)(plix::fromVector(ms));
+  plix::platform::writeStdout("finished " + std::to_string(monkeyBusiness(after)) + "\n");
+}
