@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: a normal build, then a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer in which any sanitizer
+# report, in the tests or in a program they start, fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+jobs="$(nproc)"
+
+echo "== normal build"
+cmake -S . -B build -G Ninja -DPLIX_SANITIZE=OFF
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== sanitizer build"
+cmake -S . -B build-sanitize -G Ninja -DPLIX_SANITIZE=ON -DPLIX_BENCH=OFF
+cmake --build build-sanitize -j "$jobs"
+# Reports go to files as well as failing the process that made them, so one
+# in a child process whose output a test does not read is not missed.
+reports="$(mktemp -d)"
+trap 'rm -rf "$reports"' EXIT
+export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1"
+export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
+status=0
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" || status=$?
+if [ -n "$(ls -A "$reports")" ]; then
+  echo "== sanitizer reports"
+  cat "$reports"/*
+  status=1
+fi
+exit "$status"
