@@ -209,9 +209,10 @@ const std::string& programName() {
 
 int runOnLargeStack(const std::function<int()>& logic) {
   // Reserved, not committed: pages are used only as deep forcing reaches
-  // them. The guard below it is never accessible.
+  // them. The guard below it is never accessible; it is large so that no
+  // frame can step over it into whatever lies below.
   constexpr std::size_t stackSize = std::size_t{8} << 30;
-  constexpr std::size_t guardSize = std::size_t{1} << 20;
+  constexpr std::size_t guardSize = std::size_t{16} << 20;
   constexpr std::size_t altStackSize = std::size_t{256} << 10;
 
   struct Job {

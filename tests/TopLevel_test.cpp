@@ -42,6 +42,7 @@ struct Launch {
   Stdout stdoutTo = Stdout::pipe;
   fs::path cwd = fs::temp_directory_path();
   bool unprivileged = false;  // as nobody (65534) when run as root
+  bool stderrClosed = false;  // standard error a pipe that nobody reads
 };
 
 struct Outcome {
@@ -119,6 +120,10 @@ class Running {
     close(devNull);
     close(errPipe[1]);
     errFd_ = errPipe[0];
+    if (launch.stderrClosed) {
+      close(errFd_);
+      errFd_ = -1;
+    }
     if (pid_ < 0) throw std::runtime_error("fork");
   }
 
@@ -368,9 +373,17 @@ TEST_F(TopLevelRun, BrokenPipeOnStandardOutputEndsWithZeroAndNoReport) {
   // Another failure is still reported; the failed flush before it changes nothing.
   Launch launch = in("top-output-then-failure");
   launch.stdoutTo = Stdout::closedPipe;
-  const Outcome o = run(launch);
+  Outcome o = run(launch);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "prog: Prelude.last: empty list\n");
+
+  // A report that cannot be written changes nothing either.
+  launch.stdoutTo = Stdout::pipe;
+  launch.stderrClosed = true;
+  o = run(launch);
+  EXPECT_EQ(o.signal, 0);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "partial line\nno line end");
 }
 
 // A full disk loses the answer: that is reported, not passed as success.
@@ -423,7 +436,9 @@ TEST_F(TopLevelRun, StandardOutputIsLineBufferedOnlyOnATerminal) {
     Running running(launch);
     ASSERT_TRUE(running.awaitStop());
     // A pipe passes bytes on at once; a terminal may take a moment.
-    if (!row.whileStopped.empty()) EXPECT_TRUE(running.awaitOutput(row.whileStopped));
+    if (!row.whileStopped.empty()) {
+      EXPECT_TRUE(running.awaitOutput(row.whileStopped));
+    }
     EXPECT_EQ(running.outputSoFar(), row.whileStopped);
     running.signal(SIGCONT);
     const Outcome o = running.finish();
@@ -434,9 +449,9 @@ TEST_F(TopLevelRun, StandardOutputIsLineBufferedOnlyOnATerminal) {
 
 TEST_F(TopLevelRun, RuntimeLimitsEndWithAOneLineReport) {
 #ifdef PLIX_SANITIZED
-  // AddressSanitizer owns these limits: it reserves terabytes of address
-  // space (so no address-space cap works), reports allocation failures
-  // itself, and handles stack faults on its own.
+  // AddressSanitizer owns these limits: it reports a failed allocation
+  // itself and ends the process before the program can, and it writes
+  // warnings of its own when the stack overflow is reported.
   GTEST_SKIP() << "the sanitizers own memory and stack limits";
 #endif
   struct Row {

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <new>
@@ -36,15 +37,18 @@ void limitMemory(std::uint64_t headroom) {
 constexpr std::uint64_t smallHeadroom = std::uint64_t{256} << 20;
 
 volatile bool keepRecursing = true;
+constexpr std::size_t frameSize = 512 * 1024;
+volatile std::size_t lastInFrame = frameSize - 1;  // unknown to the compiler: the frame stays whole
 
 // Big frames, touched at both ends so none can skip the guard below the
-// stack: the stack runs out after a few tens of thousands of calls.
-int recurse(int depth) {
+// stack: the stack runs out after some ten thousand calls, having used
+// little memory.
+[[gnu::noinline]] int recurse(int depth) {
   if (!keepRecursing) return depth;
-  volatile char frame[256 * 1024];
+  volatile char frame[frameSize];
   frame[0] = static_cast<char>(depth);
-  frame[sizeof frame - 1] = static_cast<char>(depth);
-  return recurse(depth + 1) + frame[0] + frame[sizeof frame - 1];
+  frame[lastInFrame] = static_cast<char>(depth);
+  return recurse(depth + 1) + frame[0] + frame[lastInFrame];
 }
 
 [[noreturn]] void throwBadAlloc() { throw std::bad_alloc(); }
