@@ -10,11 +10,14 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,11 +31,92 @@ namespace Days::Day11 {
 // ---------------------------------------------------------------------------
 // The record and the troop.
 
+enum class OpKind { add, multiply, square };
+
+// A monkey's operation: a function value from worry level to worry level.
+// Besides any function it can hold one of the starting troop's forms (x + k,
+// x * k, x * x), which the rounds then compute inline.
 template <class W>
-using Operation = std::function<W(const W&)>;
-// Gives the position of the monkey that receives a worry level.
+class Operation {
+ public:
+  using Arith = typename ArithmeticFor<W>::type;
+
+  template <class F>
+    requires(!std::same_as<std::decay_t<F>, Operation> && std::is_invocable_r_v<W, F&, const W&>)
+  Operation(F f) : general_(std::move(f)) {}
+
+  // x + k, x * k (x the left operand) or x * x in the arithmetic `arith`.
+  static Operation of(OpKind kind, W k, Arith arith) { return Operation(kind, std::move(k), std::move(arith)); }
+
+  W operator()(const W& x) const {
+    return visit([&](const auto& f) { return f(x); });
+  }
+
+  // Calls `v` with a plain callable for this operation's form.
+  template <class V>
+  decltype(auto) visit(V&& v) const {
+    if (form_) {
+      switch (*form_) {
+        // The constants are copied into the callables, so a loop over them
+        // keeps them in registers.
+        case OpKind::add: return v([k = k_, arith = arith_](const W& x) { return arith.add(x, k); });
+        case OpKind::multiply: return v([k = k_, arith = arith_](const W& x) { return arith.multiply(x, k); });
+        case OpKind::square: break;
+      }
+      return v([arith = arith_](const W& x) { return arith.multiply(x, x); });
+    }
+    return v(general_);
+  }
+
+ private:
+  Operation(OpKind kind, W k, Arith arith) : form_(kind), k_(std::move(k)), arith_(std::move(arith)) {}
+
+  std::optional<OpKind> form_;  // none: `general_`
+  W k_{};
+  Arith arith_{};
+  std::function<W(const W&)> general_;
+};
+
+// A monkey's receiver test: a function value from worry level to the
+// position of the receiving monkey. Besides any function it can hold the
+// starting troop's form (divisible by d: one receiver, else the other),
+// which the rounds then compute inline.
 template <class W>
-using ReceiverTest = std::function<std::int64_t(const W&)>;
+class ReceiverTest {
+ public:
+  using Arith = typename ArithmeticFor<W>::type;
+
+  template <class F>
+    requires(!std::same_as<std::decay_t<F>, ReceiverTest> && std::is_invocable_r_v<std::int64_t, F&, const W&>)
+  ReceiverTest(F f) : general_(std::move(f)) {}
+
+  // `ifDivisible` for the multiples of `divisor` (positive), else `ifNotDivisible`.
+  static ReceiverTest divisibility(std::int64_t divisor, std::int64_t ifDivisible, std::int64_t ifNotDivisible) {
+    if (divisor <= 0) throw std::invalid_argument("a receiver test's divisor must be positive");
+    return ReceiverTest(divisor, ifDivisible, ifNotDivisible);
+  }
+
+  std::int64_t operator()(const W& w) const {
+    return visit([&](const auto& f) { return f(w); });
+  }
+
+  template <class V>
+  decltype(auto) visit(V&& v) const {
+    if (divisor_ > 0)
+      return v([d = divisor_, yes = ifDivisible_, no = ifNotDivisible_](const W& w) {
+        return Arith::divisible(w, d) ? yes : no;
+      });
+    return v(general_);
+  }
+
+ private:
+  ReceiverTest(std::int64_t d, std::int64_t yes, std::int64_t no) : divisor_(d), ifDivisible_(yes), ifNotDivisible_(no) {}
+
+  std::int64_t divisor_ = 0;  // 0: `general_`
+  std::int64_t ifDivisible_ = 0;
+  std::int64_t ifNotDivisible_ = 0;
+  std::function<std::int64_t(const W&)> general_;
+};
 
 // A monkey: four deferred fields, none computed when the record is built.
 template <class W>
@@ -94,8 +178,6 @@ std::int64_t insp(const plix::Lazy<MonkeyOf<W>>& m) {
 // The starting troop, as data from which troops over any worry
 // representation are built.
 
-enum class OpKind { add, multiply, square };
-
 struct MonkeySpec {
   std::vector<std::int64_t> items;
   OpKind kind;
@@ -120,21 +202,8 @@ auto troopFromTable(const std::vector<MonkeySpec>& table, Arith arith) {
   for (const MonkeySpec& spec : table) {
     std::vector<W> levels;
     for (std::int64_t x : spec.items) levels.push_back(arith.lift(x));
-    Operation<W> op;
-    switch (spec.kind) {
-      case OpKind::add:
-        op = [arith, k = arith.lift(spec.constant)](const W& x) { return arith.add(x, k); };
-        break;
-      case OpKind::multiply:
-        op = [arith, k = arith.lift(spec.constant)](const W& x) { return arith.multiply(x, k); };
-        break;
-      case OpKind::square:
-        op = [arith](const W& x) { return arith.multiply(x, x); };
-        break;
-    }
-    ReceiverTest<W> target = [d = spec.divisor, yes = spec.ifDivisible, no = spec.ifNotDivisible](const W& w) {
-      return Arith::divisible(w, d) ? yes : no;
-    };
+    Operation<W> op = Operation<W>::of(spec.kind, arith.lift(spec.constant), arith);
+    ReceiverTest<W> target = ReceiverTest<W>::divisibility(spec.divisor, spec.ifDivisible, spec.ifNotDivisible);
     troop.push_back(MonkeyOf<W>{plix::fromVector(std::move(levels)), std::move(op), std::move(target), std::int64_t{0}});
   }
   return plix::fromVector(std::move(troop));
@@ -277,11 +346,15 @@ class WorkingTroop {
     std::swap(handling_, m.items);
     m.handled += handling_.size();
     throws_.clear();
-    for (const W& x : handling_) {
-      W w = op(x);
-      const std::int64_t r = target(w);
-      throws_.emplace_back(r, std::move(w));
-    }
+    op.visit([&](const auto& f) {
+      target.visit([&](const auto& t) {
+        for (const W& x : handling_) {
+          W w = f(x);
+          const std::int64_t r = t(w);
+          throws_.emplace_back(r, std::move(w));
+        }
+      });
+    });
     // The last throw first, as in the turn built of single insertions.
     for (auto it = throws_.rbegin(); it != throws_.rend(); ++it) {
       if (it->first < 0 || static_cast<std::uint64_t>(it->first) >= monkeys_.size()) raiseOutside(it->first);

@@ -62,6 +62,7 @@ struct Residue {
 // Arithmetic on residues modulo one modulus of at most 2^62.
 class ResidueArithmetic {
  public:
+  ResidueArithmetic() : ResidueArithmetic(1) {}
   explicit ResidueArithmetic(std::uint64_t modulus);
 
   std::uint64_t modulus() const { return m_; }
@@ -82,6 +83,18 @@ class ResidueArithmetic {
 
   std::uint64_t m_;
   bool small_;  // products of two residues fit in 64 bits
+};
+
+// The arithmetic that belongs to each worry representation.
+template <class W>
+struct ArithmeticFor;
+template <>
+struct ArithmeticFor<Worry> {
+  using type = ExactArithmetic;
+};
+template <>
+struct ArithmeticFor<Residue> {
+  using type = ResidueArithmetic;
 };
 
 }  // namespace Days::Day11
