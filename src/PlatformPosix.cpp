@@ -183,7 +183,7 @@ extern "C" void onSegv(int sig, siginfo_t* info, void*) {
 // of memory is always an allocation failure that the program reports.
 constexpr std::uint64_t heapCeiling = std::uint64_t{6} << 30;
 
-std::uint64_t availableMemory() {
+[[maybe_unused]] std::uint64_t availableMemory() {
   std::ifstream in("/proc/meminfo");
   std::string key;
   std::uint64_t kib = 0;
@@ -193,7 +193,7 @@ std::uint64_t availableMemory() {
   return 0;
 }
 
-std::uint64_t addressSpaceInUse() {
+[[maybe_unused]] std::uint64_t addressSpaceInUse() {
   std::ifstream in("/proc/self/statm");
   std::uint64_t pages = 0;
   if (!(in >> pages)) return 0;

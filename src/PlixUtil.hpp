@@ -2,6 +2,7 @@
 // implication and the file-to-console runner, over the lazy core.
 #pragma once
 
+#include "PlixUtil/ElementOps.hpp"
 #include "PlixUtil/Interact.hpp"
 #include "PlixUtil/MostCommon.hpp"
 #include "PlixUtil/Numbers.hpp"

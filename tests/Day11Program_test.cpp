@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../bench/FlatRounds.hpp"
+#include "TestSupport.hpp"
 #include "Days/Day11.hpp"
 
 namespace fs = std::filesystem;
@@ -86,14 +87,7 @@ Outcome run(const std::string& program, std::vector<std::string> args, const fs:
 
 class Day11Program : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "plix-day11-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  testsupport::TempDir tmp_{"day11"};
 
   fs::path input() const { return dir_ / "data" / "day10.txt"; }
   void writeInput(const std::string& bytes) const {
@@ -103,7 +97,7 @@ class Day11Program : public testing::Test {
   Outcome day11(bool unprivileged = false) const { return run(PLIX_DAY11, {PLIX_DAY11}, dir_, unprivileged); }
   Outcome scenario(const std::string& name) const { return run(PLIX_SCENARIOS, {"prog", name}, dir_); }
 
-  fs::path dir_;
+  const fs::path dir_ = tmp_.path();
 };
 
 std::string answerLine() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.hpp"
 #include "../bench/FlatRounds.hpp"
 #include "Days/Day11.hpp"
 #include "Failure.hpp"
@@ -18,14 +19,7 @@ namespace {
 constexpr std::int64_t maxInt = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t minInt = std::numeric_limits<std::int64_t>::min();
 
-std::string failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const plix::Failure& e) {
-    return plix::failureText(e);
-  }
-  return "";
-}
+using testsupport::failureOf;
 
 template <class T>
 Lazy<T> failing(const std::string& message) {

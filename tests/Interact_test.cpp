@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Failure.hpp"
+#include "TestSupport.hpp"
 #include "Platform.hpp"
 #include "PlixUtil/Interact.hpp"
 
@@ -29,12 +30,7 @@ namespace {
 
 class InteractText : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "plix-interact-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  testsupport::TempDir tmp_{"interact"};
 
   std::string file(const std::string& name, const std::string& bytes) const {
     const std::string path = (dir_ / name).string();
@@ -42,7 +38,7 @@ class InteractText : public testing::Test {
     return path;
   }
 
-  fs::path dir_;
+  const fs::path dir_ = tmp_.path();
 };
 
 Text openText(const std::string& path, LineEnds convention, std::size_t chunkSize = 64 * 1024) {

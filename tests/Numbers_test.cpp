@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.hpp"
 #include "Failure.hpp"
 #include "PlixUtil/Numbers.hpp"
 
@@ -20,15 +21,7 @@ const std::string toBinFailure = "src\\PlixUtil:(36,5)-(37,17): Non-exhaustive p
 
 List<std::int64_t> digits(std::vector<std::int64_t> ds) { return fromVector(std::move(ds)); }
 
-// The failure text of `f()`, or "" when it returns.
-std::string failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return failureText(e);
-  }
-  return "";
-}
+using testsupport::failureOf;
 
 template <class T>
 Lazy<T> failing(const std::string& message) {

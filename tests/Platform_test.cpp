@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Failure.hpp"
+#include "TestSupport.hpp"
 #include "Platform.hpp"
 
 using namespace plix;
@@ -112,12 +113,7 @@ TEST(LineEnds, DecodingInBothConventionsAcrossChunks) {
 
 class OpenForReading : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "plix-open-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  testsupport::TempDir tmp_{"open"};
 
   static IoFailure failureOpening(const std::string& path) {
     try {
@@ -129,7 +125,7 @@ class OpenForReading : public testing::Test {
     return {};
   }
 
-  fs::path dir_;
+  const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(OpenForReading, FailuresCarryTheOperationPathReasonAndMessage) {

@@ -8,6 +8,7 @@
 
 #include "Failure.hpp"
 #include "Lazy.hpp"
+#include "TestSupport.hpp"
 #include "PlixUtil/Rotation.hpp"
 
 using namespace plix;
@@ -26,15 +27,7 @@ Lazy<I> failing() {
   return Lazy<I>::deferred([]() -> I { throw Boom{}; });
 }
 
-// The text of the list failure that `f` raises.
-std::string failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return failureText(e);
-  }
-  return "(no failure)";
-}
+using testsupport::failureOf;
 
 // The endless list from, from + 1, ...; `cells` counts the cells computed.
 List<I> countingFrom(I from, int* cells) {

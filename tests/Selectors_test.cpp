@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.hpp"
 #include "Failure.hpp"
 #include "PlixUtil/Selectors.hpp"
 
@@ -17,14 +18,7 @@ namespace {
 const std::string first2Failure = "src\\PlixUtil:40:1-27: Non-exhaustive patterns in function first2\n";
 const std::string first3Failure = "src\\PlixUtil:43:1-34: Non-exhaustive patterns in function first3\n";
 
-std::string failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return failureText(e);
-  }
-  return "";
-}
+using testsupport::failureOf;
 
 List<std::int64_t> ints(std::vector<std::int64_t> xs) { return fromVector(std::move(xs)); }
 

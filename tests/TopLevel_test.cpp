@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Failure.hpp"
+#include "TestSupport.hpp"
 #include "Platform.hpp"
 #include "TopLevel.hpp"
 
@@ -230,13 +231,7 @@ std::string withMessage(const std::string& text, int errorNumber) {
 // A working directory of its own for each test, open to everyone.
 class TopLevelRun : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "plix-toplevel-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::permissions(dir_, fs::perms(0755));
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  testsupport::TempDir tmp_{"toplevel"};
 
   Launch in(const std::string& scenario) {
     Launch launch;
@@ -245,7 +240,7 @@ class TopLevelRun : public testing::Test {
     return launch;
   }
 
-  fs::path dir_;
+  const fs::path dir_ = tmp_.path();
 };
 
 const std::string middleReportText =

@@ -8,9 +8,12 @@
 
 #include "Failure.hpp"
 #include "Lazy.hpp"
-#include "PlixUtil/Tuples.hpp"
+#include "PlixUtil/ElementOps.hpp"
 
 namespace PlixUtil {
+
+using plix::Lazy;
+using plix::List;
 
 // The element that occurs most often in a finite list; among values that
 // occur equally often the smallest, and of equal elements the first in the

@@ -5,9 +5,12 @@
 #include <utility>
 
 #include "Lazy.hpp"
-#include "PlixUtil/Tuples.hpp"
+#include "PlixUtil/ElementOps.hpp"
 
 namespace PlixUtil {
+
+using plix::Lazy;
+using plix::List;
 
 namespace detail {
 

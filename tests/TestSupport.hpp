@@ -1,0 +1,47 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "Failure.hpp"
+
+namespace testsupport {
+
+// The failure text of `f()`, or "" when it returns.
+inline std::string failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const plix::Failure& e) {
+    return plix::failureText(e);
+  }
+  return "";
+}
+
+// A new temporary directory, open to everyone (some tests run a child as an
+// unprivileged user there); removed with everything in it.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& tag) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("plix-" + tag + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    std::filesystem::permissions(path_, std::filesystem::perms(0755));
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace testsupport
