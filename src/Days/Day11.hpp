@@ -2,7 +2,7 @@
 // answers and the text form of a monkey.
 //
 // Everything here is written once over the representation of a worry level
-// `W`: the exact `Worry` of the specified simulation, and `Residue`, worry
+// `W`: the exact `Worry` of the simulation as defined, and `Residue`, worry
 // levels kept modulo the product of the troop's divisors, on which the
 // 10,000-round answer runs. Every operation is an addition or a
 // multiplication and every receiver test is divisibility by one of those
