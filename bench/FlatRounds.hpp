@@ -11,7 +11,7 @@
 
 namespace flat {
 
-inline std::vector<std::int64_t> counts(const std::vector<Days::Day11::MonkeySpec>& table, std::int64_t rounds) {
+inline std::vector<std::int64_t> counts(const std::vector<Days::Day11::MonkeyRow>& table, std::int64_t rounds) {
   using Days::Day11::OpKind;
   const std::size_t n = table.size();
   std::uint64_t m = 1;

@@ -6,7 +6,7 @@
 
 namespace Days::Day11 {
 
-const std::vector<MonkeySpec> startingTable = {
+const std::vector<MonkeyRow> startingTable = {
     {{54, 53}, OpKind::multiply, 3, 2, 2, 6},
     {{95, 88, 75, 81, 91, 67, 65, 84}, OpKind::multiply, 11, 7, 3, 4},
     {{76, 81, 50, 93, 96, 81, 83}, OpKind::add, 6, 3, 5, 1},
@@ -20,9 +20,9 @@ const std::vector<MonkeySpec> startingTable = {
 // Defined after the table, in the same unit, so the table is built first.
 const Troop initialMonkeys = troopFromTable(startingTable, ExactArithmetic{});
 
-std::uint64_t divisorProduct(const std::vector<MonkeySpec>& table) {
+std::uint64_t divisorProduct(const std::vector<MonkeyRow>& table) {
   std::uint64_t m = 1;
-  for (const MonkeySpec& spec : table) m *= static_cast<std::uint64_t>(spec.divisor);
+  for (const MonkeyRow& row : table) m *= static_cast<std::uint64_t>(row.divisor);
   return m;
 }
 

@@ -178,7 +178,7 @@ std::int64_t insp(const plix::Lazy<MonkeyOf<W>>& m) {
 // The starting troop, as data from which troops over any worry
 // representation are built.
 
-struct MonkeySpec {
+struct MonkeyRow {
   std::vector<std::int64_t> items;
   OpKind kind;
   std::int64_t constant;  // the k of x + k or x * k; unused for the square
@@ -187,23 +187,23 @@ struct MonkeySpec {
   std::int64_t ifNotDivisible;
 };
 
-extern const std::vector<MonkeySpec> startingTable;
+extern const std::vector<MonkeyRow> startingTable;
 
 // The product of the table's divisors: residues modulo it keep every
 // receiver test of the table.
-std::uint64_t divisorProduct(const std::vector<MonkeySpec>& table);
+std::uint64_t divisorProduct(const std::vector<MonkeyRow>& table);
 
 // The troop of `table` over the worry representation of `arith` (lift, add,
 // multiply, divisible); every count is 0.
 template <class Arith>
-auto troopFromTable(const std::vector<MonkeySpec>& table, Arith arith) {
+auto troopFromTable(const std::vector<MonkeyRow>& table, Arith arith) {
   using W = decltype(arith.lift(0));
   std::vector<MonkeyOf<W>> troop;
-  for (const MonkeySpec& spec : table) {
+  for (const MonkeyRow& row : table) {
     std::vector<W> levels;
-    for (std::int64_t x : spec.items) levels.push_back(arith.lift(x));
-    Operation<W> op = Operation<W>::of(spec.kind, arith.lift(spec.constant), arith);
-    ReceiverTest<W> target = ReceiverTest<W>::divisibility(spec.divisor, spec.ifDivisible, spec.ifNotDivisible);
+    for (std::int64_t x : row.items) levels.push_back(arith.lift(x));
+    Operation<W> op = Operation<W>::of(row.kind, arith.lift(row.constant), arith);
+    ReceiverTest<W> target = ReceiverTest<W>::divisibility(row.divisor, row.ifDivisible, row.ifNotDivisible);
     troop.push_back(MonkeyOf<W>{plix::fromVector(std::move(levels)), std::move(op), std::move(target), std::int64_t{0}});
   }
   return plix::fromVector(std::move(troop));
