@@ -356,6 +356,19 @@ std::vector<Lazy<T>> cellsOf(List<T> xs) {
   }
 }
 
+// The number of cells of a finite list; forces cells only.
+template <class T>
+std::uint64_t length(List<T> xs) {
+  std::uint64_t n = 0;
+  for (;;) {
+    const Cell<T>& c = xs.force();
+    if (!c) return n;
+    ++n;
+    List<T> rest = c->tail;
+    xs = std::move(rest);
+  }
+}
+
 // Text from UTF-8 (invalid bytes are not expected here: program texts are ASCII).
 Text text(std::string_view utf8);
 // Forces a whole text and encodes it as UTF-8.

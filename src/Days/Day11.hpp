@@ -245,18 +245,6 @@ plix::List<ThrowOf<W>> throwsOf(plix::List<W> xs, plix::Lazy<Operation<W>> op, p
       });
 }
 
-template <class T>
-std::uint64_t length(plix::List<T> xs) {
-  std::uint64_t n = 0;
-  for (;;) {
-    const plix::Cell<T>& c = xs.force();
-    if (!c) return n;
-    ++n;
-    plix::List<T> rest = c->tail;
-    xs = std::move(rest);
-  }
-}
-
 // The monkey at `position`, if there is one.
 template <class W>
 std::optional<MonkeyOf<W>> monkeyAt(TroopOf<W> troop, std::int64_t position) {
@@ -394,7 +382,7 @@ TroopOf<W> addItem(const ThrowOf<W>& t, const TroopOf<W>& troop) {
 template <class W>
 TroopOf<W> clearMonkey(std::int64_t i, const TroopOf<W>& troop) {
   std::optional<TroopOf<W>> out = detail::replacedAt(troop, i, [](const MonkeyOf<W>& m) {
-    return MonkeyOf<W>{plix::List<W>(), m.op, m.target, detail::raisedBy(m.insp, detail::length(m.items))};
+    return MonkeyOf<W>{plix::List<W>(), m.op, m.target, detail::raisedBy(m.insp, plix::length(m.items))};
   });
   return out ? *std::move(out) : troop;
 }

@@ -91,14 +91,7 @@ List<T> leftStep(const List<T>& ys) {
 // that rotate it as 2^63 steps do; `emptyError` when `xs` is empty.
 template <class T>
 std::int64_t stepsLike2To63(const List<T>& xs, plix::ListError emptyError) {
-  std::uint64_t length = 0;
-  for (List<T> cur = xs;;) {
-    const plix::Cell<T>& c = cur.force();
-    if (!c) break;
-    ++length;
-    List<T> next = c->tail;
-    cur = std::move(next);
-  }
+  const std::uint64_t length = plix::length(xs);
   if (length == 0) plix::raiseList(emptyError);
   return static_cast<std::int64_t>((std::uint64_t{1} << 63) % length);
 }

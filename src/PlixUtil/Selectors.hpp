@@ -58,15 +58,8 @@ plix::Triple<T> first3(plix::List<T> xs) {
 template <class T>
 plix::Lazy<T> middle(plix::List<T> xs) {
   if (!xs.force()) detail::middleFailure();
-  std::uint64_t n = 0;  // counted as a machine integer, wrapping
-  for (plix::List<T> cur = xs;;) {
-    const plix::Cell<T>& c = cur.force();
-    if (!c) break;
-    ++n;
-    plix::List<T> rest = c->tail;
-    cur = std::move(rest);
-  }
-  const std::int64_t p = static_cast<std::int64_t>(n) / 2;
+  const auto n = static_cast<std::int64_t>(plix::length(xs));  // a machine integer, wrapping
+  const std::int64_t p = n / 2;
   plix::List<T> cur = xs;
   for (std::int64_t i = 0; i < p; ++i) {
     plix::List<T> rest = cur.force()->tail;
