@@ -1,7 +1,5 @@
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,12 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Failure.hpp"
+#include "ProcessRun.hpp"
 #include "TestSupport.hpp"
 #include "Platform.hpp"
 #include "PlixUtil/Interact.hpp"
@@ -174,55 +171,17 @@ TEST_F(InteractText, ReadErrorEndsTheTextWithItsReason) {
 
 namespace {
 
-struct Outcome {
-  int status = -1;  // exit status, -1 when it had to be killed
-  std::string out;
-  std::string err;
-};
+using testsupport::Outcome;
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs `scenarios NAME` in `dir` with standard input closed off, waiting at
-// most `limit` for it to end.
+// Runs `scenarios NAME` in `dir`, waiting at most `patience` for it to end.
 Outcome runScenario(const fs::path& dir, const std::string& name,
-                std::chrono::seconds limit = std::chrono::seconds(30)) {
-  const std::string program = PLIX_SCENARIOS;
-  const std::string outPath = (dir / "stdout.bin").string();
-  const std::string errPath = (dir / "stderr.bin").string();
-  const std::string where = dir.string();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || chdir(where.c_str()) != 0) _exit(127);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    execl(program.c_str(), "scenarios", name.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  Outcome run;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int wstatus = 0;
-  while (waitpid(pid, &wstatus, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      run.status = -1;
-      return run;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  run.out = slurp(outPath);
-  run.err = slurp(errPath);
-  return run;
+                    std::chrono::seconds patience = std::chrono::seconds(30)) {
+  testsupport::Launch launch;
+  launch.argv0 = "scenarios";
+  launch.args = {name};
+  launch.cwd = dir;
+  launch.patience = patience;
+  return testsupport::run(launch);
 }
 
 std::string report(const std::string& text) { return "scenarios: " + text + "\n"; }
