@@ -42,7 +42,7 @@ void tenThousandRoundsFlatLoop(benchmark::State& state) {
 BENCHMARK(tenThousandRoundsFlatLoop)->Unit(benchmark::kMillisecond);
 
 void twentyRoundsExact(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(monkeyBusiness(runRounds(20)(initialMonkeys)));
+  for (auto _ : state) benchmark::DoNotOptimize(monkeyBusiness(runRounds(20)(initialMonkeys())));
 }
 BENCHMARK(twentyRoundsExact)->Unit(benchmark::kMicrosecond);
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "../bench/FlatRounds.hpp"
+#include "FlatRounds.hpp"
 #include "ProcessRun.hpp"
 #include "TestSupport.hpp"
 #include "Days/Day11.hpp"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "TestSupport.hpp"
-#include "../bench/FlatRounds.hpp"
+#include "FlatRounds.hpp"
 #include "Days/Day11.hpp"
-#include "Failure.hpp"
+#include "Failure/Failure.hpp"
 
 using namespace Days::Day11;
 using plix::Lazy;
@@ -56,7 +56,7 @@ std::vector<std::vector<W>> holdings(const TroopOf<W>& troop) {
 }
 
 const Monkey& startingMonkey(std::int64_t i) {
-  static const std::vector<Monkey> all = monkeys(initialMonkeys);
+  static const std::vector<Monkey> all = monkeys(initialMonkeys());
   return all[static_cast<std::size_t>(i)];
 }
 
@@ -76,12 +76,12 @@ const std::vector<std::int64_t> countsAfter20 = {234, 35, 141, 250, 252, 279, 15
 // Record and starting troop.
 
 TEST(Day11Troop, StartingTroop) {
-  const auto held = holdings(initialMonkeys);
+  const auto held = holdings(initialMonkeys());
   ASSERT_EQ(held.size(), 8u);
   const std::vector<std::size_t> sizes = {2, 8, 7, 4, 3, 1, 5, 6};
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(held[i].size(), sizes[i]) << i;
   EXPECT_EQ(held[1], levels({95, 88, 75, 81, 91, 67, 65, 84}));
-  EXPECT_EQ(counts(initialMonkeys), std::vector<std::int64_t>(8, 0));
+  EXPECT_EQ(counts(initialMonkeys()), std::vector<std::int64_t>(8, 0));
   EXPECT_EQ(divisorProduct(startingTable), 2u * 7 * 3 * 11 * 17 * 5 * 13 * 19);
 }
 
@@ -164,27 +164,27 @@ TEST(Day11Turn, HandleItems) {
 }
 
 TEST(Day11Turn, AddItemAppendsOrRaisesOutsideTheTroop) {
-  const Troop t = addItem(Throw{2, Worry(7)}, initialMonkeys);
+  const Troop t = addItem(Throw{2, Worry(7)}, initialMonkeys());
   auto held = holdings(t);
   EXPECT_EQ(held[2], levels({76, 81, 50, 93, 96, 81, 83, 7}));
-  auto before = holdings(initialMonkeys);
+  auto before = holdings(initialMonkeys());
   held[2].pop_back();
   EXPECT_EQ(held, before);
 
-  EXPECT_EQ(failureOf([] { (void)addItem(Throw{-1, Worry(7)}, initialMonkeys); }), "Prelude.!!: negative index");
-  EXPECT_EQ(failureOf([] { (void)addItem(Throw{8, Worry(7)}, initialMonkeys); }), "Prelude.!!: index too large");
+  EXPECT_EQ(failureOf([] { (void)addItem(Throw{-1, Worry(7)}, initialMonkeys()); }), "Prelude.!!: negative index");
+  EXPECT_EQ(failureOf([] { (void)addItem(Throw{8, Worry(7)}, initialMonkeys()); }), "Prelude.!!: index too large");
   EXPECT_EQ(failureOf([] { (void)addItem(Throw{minInt, Worry(7)}, Troop()); }), "Prelude.!!: negative index");
   EXPECT_EQ(failureOf([] { (void)addItem(Throw{0, Worry(7)}, Troop()); }), "Prelude.!!: index too large");
 }
 
 TEST(Day11Turn, ClearMonkey) {
-  const Troop t = clearMonkey(1, initialMonkeys);
+  const Troop t = clearMonkey(1, initialMonkeys());
   EXPECT_TRUE(plix::toVector(monkeys(t)[1].items).empty());
   EXPECT_EQ(counts(t), (std::vector<std::int64_t>{0, 8, 0, 0, 0, 0, 0, 0}));
   for (std::int64_t outside : {std::int64_t{8}, std::int64_t{-1}, maxInt, minInt}) {
-    const Troop same = clearMonkey(outside, initialMonkeys);
-    EXPECT_EQ(holdings(same), holdings(initialMonkeys));
-    EXPECT_EQ(counts(same), counts(initialMonkeys));
+    const Troop same = clearMonkey(outside, initialMonkeys());
+    EXPECT_EQ(holdings(same), holdings(initialMonkeys()));
+    EXPECT_EQ(counts(same), counts(initialMonkeys()));
   }
   EXPECT_EQ(counts(clearMonkey(0, troopOf({sender({5}, 0, maxInt)}))), std::vector<std::int64_t>{minInt});
   // The count stays deferred: a failing one surfaces only when read.
@@ -196,19 +196,19 @@ TEST(Day11Turn, ClearMonkey) {
 }
 
 TEST(Day11Turn, MonkeyCycleOfMonkeyOne) {
-  const Troop t = monkeyCycle(initialMonkeys, 1);
+  const Troop t = monkeyCycle(initialMonkeys(), 1);
   auto held = holdings(t);
-  auto want = holdings(initialMonkeys);
+  auto want = holdings(initialMonkeys());
   want[1] = {};
   want[3] = levels({83, 85, 85, 63, 924, 1001});
   want[4] = levels({85, 52, 64, 715, 737, 891, 825, 968, 1045});
   EXPECT_EQ(held, want);
   EXPECT_EQ(counts(t), (std::vector<std::int64_t>{0, 8, 0, 0, 0, 0, 0, 0}));
   // The troop given is unchanged.
-  EXPECT_EQ(holdings(initialMonkeys)[1].size(), 8u);
+  EXPECT_EQ(holdings(initialMonkeys())[1].size(), 8u);
 
-  EXPECT_EQ(failureOf([] { (void)monkeyCycle(initialMonkeys, -1); }), "Prelude.!!: negative index");
-  EXPECT_EQ(failureOf([] { (void)monkeyCycle(initialMonkeys, 8); }), "Prelude.!!: index too large");
+  EXPECT_EQ(failureOf([] { (void)monkeyCycle(initialMonkeys(), -1); }), "Prelude.!!: negative index");
+  EXPECT_EQ(failureOf([] { (void)monkeyCycle(initialMonkeys(), 8); }), "Prelude.!!: index too large");
 }
 
 TEST(Day11Turn, SelfThrowWaitsForTheNextTurn) {
@@ -235,7 +235,7 @@ TEST(Day11Turn, ThrowOutsideTheTroopRaisesInTurnAndRound) {
 
 TEST(Day11Round, OneRound) {
   EXPECT_TRUE(plix::cellsOf(monkeyRound(Troop())).empty());
-  const Troop t = monkeyRound(initialMonkeys);
+  const Troop t = monkeyRound(initialMonkeys());
   EXPECT_EQ(counts(t), (std::vector<std::int64_t>{2, 8, 8, 6, 15, 6, 6, 20}));
   const auto held = holdings(t);
   EXPECT_TRUE(held[4].empty());
@@ -253,7 +253,7 @@ TEST(Day11Round, RoundIsTheTurnsInOrder) {
   square.target = ReceiverTest<Worry>([](const Worry& w) { return w.mod(3) == 0 ? std::int64_t{2} : std::int64_t{1}; });
   Monkey selfish = startingMonkey(3);
   selfish.target = ReceiverTest<Worry>([](const Worry& w) { return w.mod(2) == 0 ? std::int64_t{1} : std::int64_t{0}; });
-  for (const Troop& start : {initialMonkeys, troopOf({square, selfish, lazyCount})}) {
+  for (const Troop& start : {initialMonkeys(), troopOf({square, selfish, lazyCount})}) {
     Troop byRound = start;
     Troop byTurns = start;
     for (int round = 0; round < 6; ++round) {
@@ -275,13 +275,13 @@ TEST(Day11Round, FailingCountStaysDeferredThroughRounds) {
 }
 
 TEST(Day11Round, DriverCounts) {
-  EXPECT_TRUE(applyTimes(0, monkeyRound)(initialMonkeys).sameAs(initialMonkeys));
-  EXPECT_EQ(counts(applyTimes(1, monkeyRound)(initialMonkeys)), counts(monkeyRound(initialMonkeys)));
-  EXPECT_EQ(counts(applyTimes(20, monkeyRound)(initialMonkeys)), countsAfter20);
-  EXPECT_EQ(counts(runRounds(20)(initialMonkeys)), countsAfter20);
+  EXPECT_TRUE(applyTimes(0, monkeyRound)(initialMonkeys()).sameAs(initialMonkeys()));
+  EXPECT_EQ(counts(applyTimes(1, monkeyRound)(initialMonkeys())), counts(monkeyRound(initialMonkeys())));
+  EXPECT_EQ(counts(applyTimes(20, monkeyRound)(initialMonkeys())), countsAfter20);
+  EXPECT_EQ(counts(runRounds(20)(initialMonkeys())), countsAfter20);
   // The starting troop is the same after any number of rounds.
-  EXPECT_EQ(counts(initialMonkeys), std::vector<std::int64_t>(8, 0));
-  EXPECT_EQ(holdings(initialMonkeys)[0], levels({54, 53}));
+  EXPECT_EQ(counts(initialMonkeys()), std::vector<std::int64_t>(8, 0));
+  EXPECT_EQ(holdings(initialMonkeys())[0], levels({54, 53}));
 
   // The generic driver on a plain step.
   const auto twice = [](std::int64_t x) { return 2 * x; };
@@ -292,7 +292,7 @@ TEST(Day11Round, DriverCounts) {
 
 TEST(Day11Round, NegativeCountIsAnErrorWhenApplied) {
   const auto never = runRounds(-1);  // made without a failure
-  EXPECT_EQ(failureOf([&] { (void)never(initialMonkeys); }), "applyTimes: negative count -1");
+  EXPECT_EQ(failureOf([&] { (void)never(initialMonkeys()); }), "applyTimes: negative count -1");
   EXPECT_EQ(failureOf([] { (void)applyTimes(minInt, [](int x) { return x; })(1); }),
             "applyTimes: negative count -9223372036854775808");
 }
@@ -304,7 +304,7 @@ TEST(Day11Round, NegativeCountIsAnErrorWhenApplied) {
 TEST(Day11Round, ResiduesAgreeWithExactLevels) {
   constexpr int rounds = 66;
   const std::uint64_t m = divisorProduct(startingTable);
-  TroopOf<Worry> exact = initialMonkeys;
+  TroopOf<Worry> exact = initialMonkeys();
   TroopOf<Residue> residues = troopFromTable(startingTable, ResidueArithmetic(m));
   for (int round = 1; round <= rounds; ++round) {
     exact = monkeyRound(exact);
@@ -434,7 +434,7 @@ TEST(Day11Text, ReadsOnlyAsFarAsTheTextReaches) {
 TEST(Day11Text, MonkeyListText) {
   EXPECT_EQ(plix::toUtf8(monkeyListText(Troop(), plix::text(""))), "[]");
   EXPECT_EQ(plix::toUtf8(monkeyListText(Troop(), plix::text("!"))), "[]!");
-  EXPECT_EQ(plix::toUtf8(monkeyListText(initialMonkeys, plix::text(""))),
+  EXPECT_EQ(plix::toUtf8(monkeyListText(initialMonkeys(), plix::text(""))),
             "[[54,53]@0,[95,88,75,81,91,67,65,84]@0,[76,81,50,93,96,81,83]@0,[83,85,85,63]@0,[85,52,64]@0,[57]@0,[60,"
             "95,76,66,91]@0,[65,84,76,72,79,65]@0]");
   // A failing troop cell surfaces when the text reaches it.

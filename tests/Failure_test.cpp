@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Failure.hpp"
+#include "Failure/Failure.hpp"
 
 using namespace plix;
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "Failure.hpp"
+#include "Failure/Failure.hpp"
 #include "ProcessRun.hpp"
 #include "TestSupport.hpp"
-#include "Platform.hpp"
+#include "Platform/Platform.hpp"
 #include "PlixUtil/Interact.hpp"
 
 using namespace plix;

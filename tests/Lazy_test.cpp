@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 
-#include "Failure.hpp"
-#include "Lazy.hpp"
+#include "Failure/Failure.hpp"
+#include "Core/List.hpp"
+#include "Core/Text.hpp"
 
 using namespace plix;
 

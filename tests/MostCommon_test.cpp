@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "Failure.hpp"
-#include "Lazy.hpp"
+#include "Failure/Failure.hpp"
+#include "Core/List.hpp"
+#include "Core/Text.hpp"
 #include "PlixUtil/MostCommon.hpp"
 
 using namespace plix;

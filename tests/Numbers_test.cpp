@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestSupport.hpp"
-#include "Failure.hpp"
+#include "Failure/Failure.hpp"
 #include "PlixUtil/Numbers.hpp"
 
 using namespace plix;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Failure.hpp"
+#include "Failure/Failure.hpp"
 #include "TestSupport.hpp"
-#include "Platform.hpp"
+#include "Platform/Platform.hpp"
 
 using namespace plix;
 using platform::LineEnds;

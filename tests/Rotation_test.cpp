@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Failure.hpp"
-#include "Lazy.hpp"
+#include "Failure/Failure.hpp"
+#include "Core/List.hpp"
 #include "TestSupport.hpp"
 #include "PlixUtil/Rotation.hpp"
 
@@ -154,12 +154,14 @@ TEST(Rotation, EmptyListRotatedRightHasAFirstCellThatFailsWhenRead) {
   }
 }
 
-TEST(Rotation, EmptyListRotatedLeftFailsAtOnce) {
+// Made without reading anything; examining the result's first cell, even
+// only to learn whether it is empty, raises.
+TEST(Rotation, EmptyListRotatedLeftFailsWhenTheResultIsExamined) {
   const std::string tail = "Prelude.tail: empty list";
-  EXPECT_EQ(failureOf([] { rotateL(1, List<I>()); }), tail);
-  EXPECT_EQ(failureOf([] { rotateL(4, List<I>()); }), tail);
-  EXPECT_EQ(failureOf([] { rotateR(-2, List<I>()); }), tail);
-  EXPECT_EQ(failureOf([] { rotateR(minI, List<I>()); }), tail);
+  for (const List<I>& rotated : {rotateL(1, List<I>()), rotateL(4, List<I>()), rotateR(-2, List<I>()),
+                                 rotateR(minI, List<I>())}) {
+    EXPECT_EQ(failureOf([&] { (void)rotated.empty(); }), tail);
+  }
 }
 
 TEST(Rotation, RightStepsReadNothingUntilTheResultIsRead) {
@@ -191,19 +193,23 @@ TEST(Rotation, ElementsAreHandedOnUnread) {
   EXPECT_TRUE(elements[2].sameAs(f));  // the moved element itself, at the end
 }
 
-TEST(Rotation, LeftRotationOfAnEndlessListReadsNPlusOneCellsAtOnce) {
+TEST(Rotation, LeftRotationReadsNPlusOneCellsWhenItsFirstCellIsRead) {
   int cells = 0;
   List<I> one = rotateL(1, countingFrom(1, &cells));
+  EXPECT_EQ(cells, 0);
+  (void)one.force();
   EXPECT_EQ(cells, 2);
   EXPECT_EQ(firstValues(one, 4), (std::vector<I>{2, 3, 4, 5}));
 
   int moreCells = 0;
   List<I> three = rotateL(3, countingFrom(0, &moreCells));
+  EXPECT_EQ(moreCells, 0);
+  (void)three.force();
   EXPECT_EQ(moreCells, 4);
   EXPECT_EQ(firstValues(three, 3), (std::vector<I>{3, 4, 5}));
   // The negative count rotates the other way: right steps read nothing.
   int none = 0;
-  (void)rotateL(-3, countingFrom(0, &none));
+  (void)rotateL(-3, countingFrom(0, &none)).force();
   EXPECT_EQ(none, 0);
 }
 

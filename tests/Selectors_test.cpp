@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestSupport.hpp"
-#include "Failure.hpp"
+#include "Failure/Failure.hpp"
 #include "PlixUtil/Selectors.hpp"
 
 using namespace plix;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Lazy.hpp"
+#include "Core/List.hpp"
 #include "PlixUtil/Split.hpp"
 
 using namespace plix;

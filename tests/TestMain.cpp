@@ -1,7 +1,7 @@
 // Runs the whole suite on the large logic stack, as the program runs its logic.
 #include <gtest/gtest.h>
 
-#include "Platform.hpp"
+#include "Platform/Platform.hpp"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Failure.hpp"
+#include "Failure/Failure.hpp"
 
 namespace testsupport {
 

@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "Failure.hpp"
+#include "Failure/Failure.hpp"
 #include "ProcessRun.hpp"
 #include "TestSupport.hpp"
-#include "Platform.hpp"
-#include "TopLevel.hpp"
+#include "Platform/Platform.hpp"
+#include "Main/TopLevel.hpp"
 
 using namespace plix;
 namespace fs = std::filesystem;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Lazy.hpp"
+#include "Core/List.hpp"
+#include "Core/Tuple.hpp"
 #include "PlixUtil/Tuples.hpp"
 
 using namespace plix;

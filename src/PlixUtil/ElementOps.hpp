@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "Lazy.hpp"
+#include "Core/Lazy.hpp"
+#include "Core/Wrapping.hpp"
 
 namespace PlixUtil {
 
@@ -29,18 +30,6 @@ namespace detail {
 
 template <class T>
 inline constexpr bool wrapsAround = std::is_integral_v<T> && std::is_signed_v<T>;
-
-template <class T>
-T wrappingAdd(T x, T y) {
-  using U = std::make_unsigned_t<T>;
-  return static_cast<T>(static_cast<U>(static_cast<U>(x) + static_cast<U>(y)));
-}
-
-template <class T>
-T wrappingSubtract(T x, T y) {
-  using U = std::make_unsigned_t<T>;
-  return static_cast<T>(static_cast<U>(static_cast<U>(x) - static_cast<U>(y)));
-}
 
 }  // namespace detail
 
@@ -81,7 +70,7 @@ struct Num {
     const T& x = a.force();
     const T& y = b.force();
     if constexpr (detail::wrapsAround<T>) {
-      return detail::wrappingAdd(x, y);
+      return plix::wrappingAdd(x, y);
     } else {
       return x + y;
     }
@@ -90,7 +79,7 @@ struct Num {
     const T& x = a.force();
     const T& y = b.force();
     if constexpr (detail::wrapsAround<T>) {
-      return detail::wrappingSubtract(x, y);
+      return plix::wrappingSubtract(x, y);
     } else {
       return x - y;
     }
@@ -98,7 +87,7 @@ struct Num {
   static T abs(const Lazy<T>& a) {
     const T& x = a.force();
     if constexpr (detail::wrapsAround<T>) {
-      return x < 0 ? detail::wrappingSubtract(T{0}, x) : x;
+      return x < 0 ? plix::wrappingNegate(x) : x;
     } else if constexpr (std::is_unsigned_v<T>) {
       return x;
     } else {

@@ -6,8 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "Lazy.hpp"
-#include "Platform.hpp"
+#include "Core/List.hpp"
+#include "Core/Text.hpp"
+#include "Platform/Platform.hpp"
 
 namespace PlixUtil {
 

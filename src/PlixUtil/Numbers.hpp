@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "Lazy.hpp"
+#include "Core/List.hpp"
+#include "Core/Text.hpp"
 
 namespace PlixUtil {
 

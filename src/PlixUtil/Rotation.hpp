@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "Failure.hpp"
-#include "Lazy.hpp"
+#include "Failure/Failure.hpp"
+#include "Core/List.hpp"
 
 namespace PlixUtil {
 
@@ -50,17 +50,10 @@ plix::Cell<T> initCell(Lazy<T> x, List<T> rest) {
 // The last element of `ys`, walked to its end.
 template <class T>
 T lastOf(List<T> ys) {
-  const plix::Cell<T>& c = ys.force();
-  if (!c) plix::raiseList(plix::ListError::lastOfEmpty);
-  Lazy<T> last = c->head;
-  List<T> rest = c->tail;
-  for (;;) {
-    const plix::Cell<T>& r = rest.force();
-    if (!r) return last.force();
-    last = r->head;
-    List<T> next = r->tail;
-    rest = std::move(next);
-  }
+  std::optional<Lazy<T>> last;
+  for (const plix::Cons<T>& c : plix::cells(std::move(ys))) last = c.head;
+  if (!last) plix::raiseList(plix::ListError::lastOfEmpty);
+  return last->force();
 }
 
 // One right step: a first cell at once, holding the last element of `ys`,
@@ -101,11 +94,22 @@ std::int64_t stepsLike2To63(const List<T>& xs, plix::ListError emptyError) {
 // is itself). Those steps are not taken one by one: the result is the one
 // they give, found from the list's length, so the list must be finite.
 
-// Left by 2^63: like any left rotation longer than the list, it reads the
-// whole list at once.
+// Left by 2^63: like any left rotation longer than the list, reading its
+// first cell reads the whole list.
 template <class T>
 List<T> leftBy2To63(List<T> xs) {
-  return rotateL(stepsLike2To63(xs, plix::ListError::tailOfEmpty), xs);
+  return List<T>::deferred([xs] { return rotateL(stepsLike2To63(xs, plix::ListError::tailOfEmpty), xs); });
+}
+
+// `step` applied `n` times, the first time to `list`; a safe point at each
+// step, since the count comes from the caller and may be huge.
+template <class T, class Step>
+List<T> stepped(std::int64_t n, List<T> list, Step step) {
+  for (std::int64_t i = 0; i < n; ++i) {
+    plix::safePoint();
+    list = step(list);
+  }
+  return list;
 }
 
 // Right by 2^63: like any right rotation, a first cell at once; reading its
@@ -123,32 +127,30 @@ List<T> rightBy2To63(List<T> xs) {
 }  // namespace detail
 
 // The list rotated right by `n` single steps, each moving the last element to
-// the front; a negative `n` rotates left. The n steps are set up at once,
-// reading nothing; `n` is not reduced modulo the length. On an empty list the
-// result's element raises "Prelude.last: empty list" after one step and
-// "Prelude.init: empty list" after more, and its rest "Prelude.init: empty list".
+// the front; a negative `n` rotates left. `n` is not reduced modulo the
+// length. The n steps are set up when the result's first cell is first read,
+// and that reads nothing of the list. On an empty list the result's element
+// raises "Prelude.last: empty list" after one step and "Prelude.init: empty
+// list" after more, and its rest "Prelude.init: empty list".
 template <class T>
 List<T> rotateR(std::int64_t n, List<T> list) {
   if (n == 0) return list;
   if (n == std::numeric_limits<std::int64_t>::min()) return detail::leftBy2To63(std::move(list));
   if (n < 0) return rotateL(-n, std::move(list));
-  for (std::int64_t i = 0; i < n; ++i) list = detail::rightStep(list);
-  return list;
+  return List<T>::deferred([n, list] { return detail::stepped(n, list, detail::rightStep<T>); });
 }
 
 // The list rotated left by `n` single steps, each moving the first element to
-// the end; a negative `n` rotates right. The n steps are set up at once and
-// the result read to its first cell, which reads the first n + 1 cells of the
-// list (all of them when it is shorter); an empty list raises
-// "Prelude.tail: empty list" then.
+// the end; a negative `n` rotates right. When the result's first cell is
+// first read, the n steps are set up and read to their first cell, which
+// reads the first n + 1 cells of the list (all of them when it is shorter);
+// an empty list raises "Prelude.tail: empty list" then.
 template <class T>
 List<T> rotateL(std::int64_t n, List<T> list) {
   if (n == 0) return list;
   if (n == std::numeric_limits<std::int64_t>::min()) return detail::rightBy2To63(std::move(list));
   if (n < 0) return rotateR(-n, std::move(list));
-  for (std::int64_t i = 0; i < n; ++i) list = detail::leftStep(list);
-  (void)list.force();
-  return list;
+  return List<T>::deferred([n, list] { return detail::stepped(n, list, detail::leftStep<T>); });
 }
 
 }  // namespace PlixUtil

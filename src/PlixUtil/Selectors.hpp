@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Failure.hpp"
-#include "Lazy.hpp"
+#include "Failure/Failure.hpp"
+#include "Core/List.hpp"
+#include "Core/Tuple.hpp"
 
 namespace PlixUtil {
 
@@ -23,12 +24,10 @@ namespace detail {
 template <class T>
 std::vector<plix::Lazy<T>> leading(plix::List<T> xs, std::size_t n, void (*onShort)()) {
   std::vector<plix::Lazy<T>> out;
-  while (out.size() < n) {
-    const plix::Cell<T>& c = xs.force();
-    if (!c) onShort();
-    out.push_back(c->head);
-    plix::List<T> rest = c->tail;
-    xs = std::move(rest);
+  auto at = plix::cells(std::move(xs)).begin();
+  for (; out.size() < n; ++at) {
+    if (at == std::default_sentinel) onShort();
+    out.push_back(at->head);
   }
   return out;
 }
@@ -60,12 +59,9 @@ plix::Lazy<T> middle(plix::List<T> xs) {
   if (!xs.force()) detail::middleFailure();
   const auto n = static_cast<std::int64_t>(plix::length(xs));  // a machine integer, wrapping
   const std::int64_t p = n / 2;
-  plix::List<T> cur = xs;
-  for (std::int64_t i = 0; i < p; ++i) {
-    plix::List<T> rest = cur.force()->tail;
-    cur = std::move(rest);
-  }
-  return cur.force()->head;
+  auto at = plix::cells(std::move(xs)).begin();
+  for (std::int64_t i = 0; i < p; ++i) ++at;
+  return at->head;
 }
 
 }  // namespace PlixUtil

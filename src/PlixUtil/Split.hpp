@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "Lazy.hpp"
+#include "Core/List.hpp"
 #include "PlixUtil/ElementOps.hpp"
 
 namespace PlixUtil {
@@ -37,14 +37,12 @@ List<T> fieldFrom(Lazy<T> delimiter, List<T> at, bool first) {
 // step, one input cell per field element.
 template <class T>
 List<T> afterField(List<T> field, List<T> at) {
-  for (;;) {
-    const plix::Cell<T>& f = field.force();
-    if (!f) return at;
-    List<T> nextField = f->tail;
+  for (const plix::Cons<T>& f : plix::cells(std::move(field))) {
+    (void)f;
     List<T> nextAt = at.force()->tail;
-    field = std::move(nextField);
     at = std::move(nextAt);
   }
+  return at;
 }
 
 // The skip from `input` on, delimiter on the left, and the result cell after it.
@@ -59,6 +57,7 @@ plix::Cell<List<T>> splitCell(const Lazy<T>& delimiter, List<T> input) {
           [delimiter, field, at = std::move(input)] { return splitCell(delimiter, afterField(field, at)); });
       return plix::Cons<List<T>>{Lazy<List<T>>(std::move(field)), std::move(rest)};
     }
+    plix::safePoint();  // a run of delimiters may be long
     List<T> next = c->tail;
     input = std::move(next);
   }

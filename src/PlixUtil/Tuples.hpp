@@ -5,7 +5,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "Lazy.hpp"
+#include "Core/List.hpp"
+#include "Core/Tuple.hpp"
 #include "PlixUtil/ElementOps.hpp"
 
 namespace PlixUtil {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Days/Day11.hpp"
-#include "Platform.hpp"
+#include "Platform/Platform.hpp"
 #include "Scenarios.hpp"
 
 using namespace Days::Day11;

@@ -1,6 +1,6 @@
 // Scenarios of the file-to-console runner; each reads "input.txt" in the
 // working directory.
-#include "Platform.hpp"
+#include "Platform/Platform.hpp"
 #include "PlixUtil/Interact.hpp"
 #include "Scenarios.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Scenarios.hpp"
-#include "TopLevel.hpp"
+#include "Main/TopLevel.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Failure.hpp"
-#include "Lazy.hpp"
-#include "Platform.hpp"
+#include "Failure/Failure.hpp"
+#include "Core/List.hpp"
+#include "Platform/Platform.hpp"
 #include "Scenarios.hpp"
 
 using namespace plix;

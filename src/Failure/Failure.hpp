@@ -1,5 +1,5 @@
 // Failures: the four kinds a function raises when it cannot go on, and
-// their report texts.
+// their report texts. A failure is a value: it never changes once raised.
 #pragma once
 
 #include <cstdint>
@@ -69,16 +69,20 @@ struct IoFailure {
   std::optional<std::string> path;  // file path, or "<stdout>" / "<stderr>"
 };
 
+// A failure of one of the four kinds, with its text formed once, when it is
+// raised; `what()` gives that text, so any handler can show it.
 class Failure : public std::exception {
  public:
   using Kind = std::variant<PatternFailure, ErrorCall, ListFailure, IoFailure>;
 
-  explicit Failure(Kind kind) : kind_(std::move(kind)) {}
+  explicit Failure(Kind kind);
   const Kind& kind() const noexcept { return kind_; }
-  const char* what() const noexcept override { return "plix::Failure"; }
+  const std::string& text() const noexcept { return text_; }
+  const char* what() const noexcept override { return text_.c_str(); }
 
  private:
   Kind kind_;
+  std::string text_;
 };
 
 // The failure's text as the failure report shows it; line ends are '\n'.

@@ -1,7 +1,7 @@
 // The platform layer: what the program needs of the operating system, behind
-// one small interface. The POSIX implementation is PlatformPosix.cpp; the
-// pure rules (line ends, program name, Windows error codes) and the
-// interruption flag are Platform.cpp, the same on every platform.
+// one small interface. The POSIX implementation is Posix/Platform.cpp; the
+// pure rules (line ends, program name, Windows error codes) are Rules.cpp,
+// the same on every platform.
 #pragma once
 
 #include <cstddef>
@@ -58,13 +58,6 @@ const std::string& programName();
 // nested deferred computations, and gives back its result (or rethrows what
 // it threw). The console interruption signals are taken by that thread.
 int runOnLargeStack(const std::function<int()>& logic);
-
-// Thrown at the next safe point after an interruption from the console.
-struct Interrupted {};
-
-// Marks the computation as interrupted; safe in a signal handler.
-void requestInterrupt() noexcept;
-bool interruptRequested() noexcept;
 
 // Installs the console interruption handlers (SIGINT, SIGQUIT, SIGHUP) and
 // ignores SIGPIPE, so a write to a closed pipe fails with EPIPE.

@@ -1,4 +1,4 @@
-#include "TopLevel.hpp"
+#include "Main/TopLevel.hpp"
 
 #include <gmp.h>
 
@@ -8,7 +8,8 @@
 #include <new>
 #include <variant>
 
-#include "Platform.hpp"
+#include "Core/Interrupt.hpp"
+#include "Platform/Platform.hpp"
 
 namespace plix {
 
@@ -98,7 +99,7 @@ int runEntry(const std::function<void()>& entry) {
       return failureEnd(failure);
     }
     return completeEnd();
-  } catch (const platform::Interrupted&) {
+  } catch (const Interrupted&) {
     return interruptedEnd();
   } catch (const std::bad_alloc&) {
     platform::endAtRuntimeLimit(RuntimeLimit::memory);

@@ -1,29 +1,10 @@
 // The platform rules that do not depend on the platform: line-end
-// translation, the program name, Windows error codes, the interruption flag.
-#include "Platform.hpp"
-
-#include <atomic>
+// translation, the program name, Windows error codes.
 #include <cerrno>
-#include <iterator>
 
-#include "Lazy.hpp"
+#include "Platform/Platform.hpp"
 
-namespace plix {
-
-namespace {
-std::atomic<bool> interruptFlag{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
-}  // namespace
-
-void safePoint() {
-  if (interruptFlag.load(std::memory_order_relaxed)) [[unlikely]]
-    throw platform::Interrupted{};
-}
-
-namespace platform {
-
-void requestInterrupt() noexcept { interruptFlag.store(true, std::memory_order_relaxed); }
-bool interruptRequested() noexcept { return interruptFlag.load(std::memory_order_relaxed); }
+namespace plix::platform {
 
 void appendLineEnds(std::string& out, std::string_view text, LineEnds convention) {
   if (convention == LineEnds::lf) {
@@ -101,5 +82,4 @@ int errnoForWindowsError(unsigned long code) {
   return EINVAL;
 }
 
-}  // namespace platform
-}  // namespace plix
+}  // namespace plix::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "Failure.hpp"
+#include "Failure/Failure.hpp"
 
 namespace plix {
 

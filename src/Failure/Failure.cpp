@@ -1,4 +1,4 @@
-#include "Failure.hpp"
+#include "Failure/Failure.hpp"
 
 #include <cerrno>
 #include <initializer_list>
@@ -33,17 +33,21 @@ std::string ioText(const IoFailure& f) {
   return out;
 }
 
-}  // namespace
-
-std::string failureText(const Failure& failure) {
+std::string textOf(const Failure::Kind& kind) {
   struct Visitor {
     std::string operator()(const PatternFailure& f) const { return patternText(f); }
     std::string operator()(const ErrorCall& f) const { return errorCallText(f); }
     std::string operator()(const ListFailure& f) const { return std::string(listErrorText(f.error)); }
     std::string operator()(const IoFailure& f) const { return ioText(f); }
   };
-  return std::visit(Visitor{}, failure.kind());
+  return std::visit(Visitor{}, kind);
 }
+
+}  // namespace
+
+Failure::Failure(Kind kind) : kind_(std::move(kind)), text_(textOf(kind_)) {}
+
+std::string failureText(const Failure& failure) { return failure.text(); }
 
 std::string_view listErrorText(ListError error) {
   switch (error) {

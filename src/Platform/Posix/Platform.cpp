@@ -17,9 +17,9 @@
 #include <fstream>
 #include <new>
 
-#include "Failure.hpp"
-#include "Lazy.hpp"
-#include "Platform.hpp"
+#include "Failure/Failure.hpp"
+#include "Core/Interrupt.hpp"
+#include "Platform/Platform.hpp"
 
 namespace plix::platform {
 

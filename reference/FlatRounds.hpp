@@ -5,20 +5,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
-#include "Days/Day11.hpp"
+#include "Days/StartingTroop.hpp"
 
 namespace flat {
 
-inline std::vector<std::int64_t> counts(const std::vector<Days::Day11::MonkeyRow>& table, std::int64_t rounds) {
+inline std::vector<std::int64_t> counts(std::span<const Days::Day11::MonkeyRow> table, std::int64_t rounds) {
   using Days::Day11::OpKind;
   const std::size_t n = table.size();
   std::uint64_t m = 1;
   for (const auto& s : table) m *= static_cast<std::uint64_t>(s.divisor);
   std::vector<std::vector<std::uint64_t>> items(n);
   for (std::size_t i = 0; i < n; ++i)
-    for (std::int64_t x : table[i].items) items[i].push_back(static_cast<std::uint64_t>(x) % m);
+    for (std::int64_t x : table[i].items.levels()) items[i].push_back(static_cast<std::uint64_t>(x) % m);
   std::vector<std::int64_t> handled(n, 0);
   std::vector<std::uint64_t> mine;
   for (std::int64_t r = 0; r < rounds; ++r) {
