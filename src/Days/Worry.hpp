@@ -26,12 +26,11 @@ class Worry {
   friend Worry operator*(const Worry& a, const Worry& b);
   Worry squared() const { return *this * *this; }
 
-  // The floored remainder by a positive divisor: always in 0 .. d-1.
+  // The floored remainder by a positive divisor: always in 0 .. d-1. Throws std::invalid_argument when d <= 0.
   std::int64_t mod(std::int64_t d) const;
 
   bool fitsWord() const { return !big_; }
   std::int64_t word() const { return small_; }  // the value, when fitsWord()
-  mpz_class toMpz() const;
   std::string decimal() const;
 
   friend bool operator==(const Worry& a, const Worry& b);
