@@ -39,7 +39,8 @@ class InteractText : public testing::Test {
 };
 
 Text openText(const std::string& path, LineEnds convention, std::size_t chunkSize = 64 * 1024) {
-  return PlixUtil::detail::fileText(platform::openForReading(path), path, convention, chunkSize);
+  return PlixUtil::detail::fileText(platform::openForReading(path), path, platform::utf8TextDecoder(convention),
+                                   chunkSize);
 }
 
 // What a text holds up to its end or its failure.

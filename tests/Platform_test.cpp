@@ -12,6 +12,8 @@
 #include "Failure/Failure.hpp"
 #include "TestSupport.hpp"
 #include "Platform/Platform.hpp"
+#include "Platform/ProgramName.hpp"
+#include "Platform/WindowsErrors.hpp"
 
 using namespace plix;
 using platform::LineEnds;
@@ -81,7 +83,7 @@ TEST(LineEnds, EncodingInBothConventions) {
   EXPECT_EQ(platform::encodeLineEnds("a\nb\n\n", LineEnds::crlf), "a\r\nb\r\n\r\n");
   EXPECT_EQ(platform::encodeLineEnds("lone\rcr", LineEnds::crlf), "lone\rcr");
   EXPECT_EQ(platform::encodeLineEnds("", LineEnds::crlf), "");
-  EXPECT_EQ(platform::nativeLineEnds, LineEnds::lf);
+  EXPECT_EQ(platform::nativeLineEnds(), LineEnds::lf);
 }
 
 // Every input is also fed in two chunks split at each position, so a CR at
@@ -161,10 +163,10 @@ TEST_F(OpenForReading, AnOpenFileReadsItsBytesThenTheEnd) {
   ASSERT_TRUE(file.isOpen());
   std::string read;
   char buffer[4];
-  int error = 0;
-  for (long n; (n = file.read(buffer, sizeof buffer, error)) > 0;) read.append(buffer, static_cast<std::size_t>(n));
+  platform::InputFile::ReadResult got{};
+  while ((got = file.read(buffer, sizeof buffer)).count > 0) read.append(buffer, got.count);
   EXPECT_EQ(read, content);
-  EXPECT_EQ(error, 0);
+  EXPECT_EQ(got.errorNumber, 0);
 
   platform::InputFile moved = std::move(file);
   EXPECT_FALSE(file.isOpen());
@@ -177,7 +179,7 @@ TEST(InputFile, AFailedReadGivesItsErrorNumber) {
   // Offset 0 of the process's own memory is never mapped: the read fails.
   platform::InputFile file = platform::openForReading("/proc/self/mem");
   char buffer[16];
-  int error = 0;
-  EXPECT_EQ(file.read(buffer, sizeof buffer, error), -1);
-  EXPECT_EQ(error, EIO);
+  const platform::InputFile::ReadResult got = file.read(buffer, sizeof buffer);
+  EXPECT_EQ(got.count, 0u);
+  EXPECT_EQ(got.errorNumber, EIO);
 }

@@ -117,15 +117,8 @@ std::string failureReport(std::string_view programName, const Failure& failure) 
 }
 
 void topLevelRun(const std::function<void()>& entry) {
-  (void)platform::programName();  // fixed when the process starts
-  platform::installInterruptHandlers();
-  platform::installRuntimeLimitHandlers();
   mp_set_memory_functions(gmpAllocate, gmpReallocate, gmpFree);
-  const int status = platform::runOnLargeStack([&] {
-    platform::capMemory();
-    return runEntry(entry);
-  });
-  platform::exitProcess(status);
+  platform::runProcess([&] { return runEntry(entry); });
 }
 
 }  // namespace plix

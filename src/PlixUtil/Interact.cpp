@@ -1,7 +1,6 @@
 #include "PlixUtil/Interact.hpp"
 
 #include <cerrno>
-#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -19,8 +18,7 @@ using plix::Text;
 struct FileReader {
   plix::platform::InputFile file;
   std::string path;
-  plix::platform::LineEndDecoder lineEnds;
-  plix::Utf8Decoder utf8;
+  std::unique_ptr<plix::platform::TextDecoder> decoder;
   std::vector<char> buffer;
 };
 
@@ -37,24 +35,18 @@ Text readFrom(const std::shared_ptr<FileReader>& reader);
 Cell<Char> nextChunk(const std::shared_ptr<FileReader>& reader) {
   FileReader& r = *reader;
   std::vector<Char> chars;
-  std::string bytes;
   int errorNumber = 0;
   bool end = false;
   while (chars.empty() && !end && errorNumber == 0) {
-    int readError = 0;
-    const long n = r.file.read(r.buffer.data(), r.buffer.size(), readError);
-    bytes.clear();
-    if (n < 0) {
-      errorNumber = readError;
-      break;
-    }
-    if (n == 0) {
-      r.lineEnds.finish(bytes);
+    const plix::platform::InputFile::ReadResult got = r.file.read(r.buffer.data(), r.buffer.size());
+    if (got.errorNumber != 0) {
+      errorNumber = got.errorNumber;
+    } else if (got.count == 0) {
       end = true;
-    } else {
-      r.lineEnds.feed(std::string_view(r.buffer.data(), static_cast<std::size_t>(n)), bytes);
+      if (!r.decoder->finish(chars)) errorNumber = EILSEQ;
+    } else if (!r.decoder->feed(std::string_view(r.buffer.data(), got.count), chars)) {
+      errorNumber = EILSEQ;
     }
-    if (!r.utf8.feed(bytes, chars) || (end && !r.utf8.complete())) errorNumber = EILSEQ;
   }
   Text rest;
   if (errorNumber != 0) {
@@ -76,18 +68,17 @@ Text readFrom(const std::shared_ptr<FileReader>& reader) {
 
 namespace detail {
 
-Text fileText(plix::platform::InputFile file, std::string path, plix::platform::LineEnds convention,
+Text fileText(plix::platform::InputFile file, std::string path, std::unique_ptr<plix::platform::TextDecoder> decoder,
               std::size_t chunkSize) {
-  auto reader = std::make_shared<FileReader>(FileReader{std::move(file), std::move(path),
-                                                        plix::platform::LineEndDecoder(convention), plix::Utf8Decoder(),
-                                                        std::vector<char>(chunkSize > 0 ? chunkSize : 1)});
+  auto reader = std::make_shared<FileReader>(
+      FileReader{std::move(file), std::move(path), std::move(decoder), std::vector<char>(chunkSize > 0 ? chunkSize : 1)});
   return readFrom(reader);
 }
 
 }  // namespace detail
 
 void interactF(const std::string& path, const std::function<Text(Text)>& f) {
-  Text result = f(detail::fileText(plix::platform::openForReading(path), path, plix::platform::nativeLineEnds));
+  Text result = f(detail::fileText(plix::platform::openForReading(path), path, plix::platform::fileTextDecoder()));
   std::string bytes;
   for (const plix::Cons<Char>& c : plix::cells(std::move(result))) {
     bytes.clear();

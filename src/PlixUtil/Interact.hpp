@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Core/List.hpp"
@@ -22,14 +23,13 @@ void interactF(const std::string& path, const std::function<plix::Text(plix::Tex
 namespace detail {
 
 // The text of an open file, read `chunkSize` bytes at most at a time, and
-// only when a cell beyond what has been read is needed. Bytes are UTF-8;
-// line ends follow `convention` (with CR LF a pair becomes '\n' and a lone CR
-// stays). Bytes that do not decode, or a failed read, end the text with the
-// I/O failure "hGetContents" on `path`, raised where the text breaks off.
-// The file is closed when its end or a failure is reached, or when the text
-// is dropped.
-plix::Text fileText(plix::platform::InputFile file, std::string path, plix::platform::LineEnds convention,
-                    std::size_t chunkSize = 64 * 1024);
+// only when a cell beyond what has been read is needed, decoded by `decoder`.
+// Bytes that do not decode, or a failed read, end the text with the I/O
+// failure "hGetContents" on `path`, raised where the text breaks off. The
+// file is closed when its end or a failure is reached, or when the text is
+// dropped.
+plix::Text fileText(plix::platform::InputFile file, std::string path,
+                    std::unique_ptr<plix::platform::TextDecoder> decoder, std::size_t chunkSize = 64 * 1024);
 
 }  // namespace detail
 
