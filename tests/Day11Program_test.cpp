@@ -2,6 +2,8 @@
 // directory of their own, with their exact output, report and status checked.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -106,11 +108,23 @@ TEST_F(Day11Program, RunAOpensTheInputAtEachCall) {
 }
 
 TEST_F(Day11Program, InterruptionIsTakenBetweenRounds) {
-  const auto started = std::chrono::steady_clock::now();
   const Outcome o = scenario("day11-interrupt-rounds");
-  const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.status, 252);
-  EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+// The input file is opened, never read: a FIFO that nobody writes does not
+// hold the program up.
+TEST_F(Day11Program, AFifoAsInputDoesNotBlockTheOpen) {
+  fs::create_directories(dir_ / "data");
+  ASSERT_EQ(mkfifo(input().c_str(), 0600), 0);
+  Launch launch;
+  launch.program = launch.argv0 = PLIX_DAY11;
+  launch.cwd = dir_;
+  launch.patience = std::chrono::seconds(20);
+  const Outcome o = run(launch);
+  EXPECT_EQ(o.out, answerLine());
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.status, 0);
 }

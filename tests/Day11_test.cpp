@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <limits>
 #include <string>
 #include <vector>
@@ -19,12 +20,9 @@ namespace {
 constexpr std::int64_t maxInt = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t minInt = std::numeric_limits<std::int64_t>::min();
 
+using testsupport::failing;
 using testsupport::failureOf;
 
-template <class T>
-Lazy<T> failing(const std::string& message) {
-  return Lazy<T>::deferred([message]() -> T { plix::raise(plix::ErrorCall{message, {}}); });
-}
 
 Worry pow2(unsigned n) {
   mpz_class v = 1;
@@ -75,6 +73,10 @@ const std::vector<std::int64_t> countsAfter20 = {234, 35, 141, 250, 252, 279, 15
 // ---------------------------------------------------------------------------
 // Record and starting troop.
 
+// The table is a constant, complete before any code runs.
+static_assert(startingTable.size() == 8 && startingTable[6].kind == OpKind::square &&
+              startingTable[1].items.levels().size() == 8 && startingTable[7].ifNotDivisible == 0);
+
 TEST(Day11Troop, StartingTroop) {
   const auto held = holdings(initialMonkeys());
   ASSERT_EQ(held.size(), 8u);
@@ -83,6 +85,16 @@ TEST(Day11Troop, StartingTroop) {
   EXPECT_EQ(held[1], levels({95, 88, 75, 81, 91, 67, 65, 84}));
   EXPECT_EQ(counts(initialMonkeys()), std::vector<std::int64_t>(8, 0));
   EXPECT_EQ(divisorProduct(startingTable), 2u * 7 * 3 * 11 * 17 * 5 * 13 * 19);
+  EXPECT_EQ(&initialMonkeys(), &initialMonkeys()) << "built once";
+}
+
+// Residues modulo a number that some divisor does not divide would pick the
+// wrong receivers: such a troop is not built.
+TEST(Day11Troop, ResidueTroopNeedsEveryDivisorToDivideTheModulus) {
+  const std::uint64_t all = divisorProduct(startingTable);
+  EXPECT_NO_THROW((void)troopFromTable(startingTable, ResidueArithmetic(all)));
+  EXPECT_THROW((void)troopFromTable(startingTable, ResidueArithmetic(all / 19)), std::invalid_argument);
+  EXPECT_THROW((void)troopFromTable(startingTable, ResidueArithmetic(all + 1)), std::invalid_argument);
 }
 
 TEST(Day11Troop, OperationsAndReceiverTestsAreExact) {

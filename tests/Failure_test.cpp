@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,12 @@ TEST(FailureText, EachKindFormsItsText) {
       {"I/O with the reason alone", Failure(IoFailure{IoReason::timeout, "", "", std::nullopt, std::nullopt}),
        "timeout"},
   };
-  for (const Row& row : rows) EXPECT_EQ(failureText(row.failure), row.text) << row.name;
+  for (const Row& row : rows) {
+    EXPECT_EQ(failureText(row.failure), row.text) << row.name;
+    // A generic handler, a test framework's among them, shows the same text.
+    const std::exception& generic = row.failure;
+    EXPECT_EQ(std::string(generic.what()), row.text) << row.name;
+  }
 }
 
 TEST(FailureText, RaisingThrowsTheFailure) {

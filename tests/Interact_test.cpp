@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Failure/Failure.hpp"
@@ -259,4 +260,25 @@ TEST_F(InteractRunner, ReadsAPipeOnlyAsFarAsTheResultNeeds) {
   EXPECT_EQ(run.out, "first line\n");
   EXPECT_EQ(run.err, "");
   close(writer);
+}
+
+// A FIFO is read as a FIFO's reader expects: the first read waits for a
+// writer, even one that comes after the program has started.
+TEST_F(InteractRunner, AFifoWaitsForItsWriter) {
+  const std::string fifo = (dir_ / "input.txt").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  testsupport::Launch launch;
+  launch.args = {"interactF-identity"};
+  launch.cwd = dir_;
+  testsupport::Running running(launch);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Read and write, so that the open never waits, whatever the program did.
+  const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "late\n", 5), 5);
+  close(writer);
+  const Outcome run = running.finish();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "late\n\n");
+  EXPECT_EQ(run.err, "");
 }

@@ -5,6 +5,7 @@
 #include "Failure/Failure.hpp"
 #include "Core/List.hpp"
 #include "Core/Text.hpp"
+#include "TestSupport.hpp"
 
 using namespace plix;
 
@@ -50,6 +51,25 @@ TEST(Lazy, ImplicitFromAComputedValue) {
   EXPECT_EQ(*s, "abc");
 }
 
+// Counts the live objects of its type; a copy of one marked so throws.
+struct Counted {
+  static inline int alive = 0;
+  bool throwsWhenCopied = false;
+  explicit Counted(bool throws) : throwsWhenCopied(throws) { ++alive; }
+  Counted(const Counted& o) : throwsWhenCopied(o.throwsWhenCopied) {
+    if (o.throwsWhenCopied) throw std::runtime_error("copy failed");
+    ++alive;
+  }
+  ~Counted() { --alive; }
+};
+
+TEST(Lazy, AComputedValueWhoseCopyFailsLeavesNothingToDestroy) {
+  const Counted source(true);
+  const int before = Counted::alive;
+  EXPECT_THROW(Lazy<Counted>{source}, std::runtime_error);
+  EXPECT_EQ(Counted::alive, before) << "a value that was never built was destroyed";
+}
+
 TEST(List, EndlessListReadsCellByCell) {
   List<std::int64_t> nats = iterate<std::int64_t>([](std::int64_t n) { return n + 1; }, 0);
   List<std::int64_t> cur = nats;
@@ -62,31 +82,49 @@ TEST(List, EndlessListReadsCellByCell) {
   }
 }
 
-TEST(List, TenMillionCellsReadAndDropped) {
+TEST(List, IterateAppliesEachStepAtItsOwnCell) {
+  int steps = 0;
+  const auto next = [&steps](std::int64_t k) -> std::int64_t {
+    ++steps;
+    if (k == 2) testsupport::fail("third step");
+    return k + 1;
+  };
+  auto at = cells(iterate<std::int64_t>(next, 0)).begin();
+  EXPECT_EQ(at->head.force(), 0);
+  EXPECT_EQ(steps, 0);
+  for (std::int64_t k = 1; k <= 2; ++k) {
+    ++at;
+    EXPECT_EQ(at->head.force(), k);
+    EXPECT_EQ(steps, k) << "one step per cell read, none ahead";
+  }
+  ++at;
+  EXPECT_EQ(testsupport::failureOf([&] { (void)*at; }), "third step");
+}
+
+TEST(List, TenMillionCellsReadThenDroppedOnAnOrdinaryStack) {
   constexpr std::int64_t n = 10'000'000;
   // Held whole while read, then dropped at once.
   List<std::int64_t> xs = iterate<std::int64_t>([](std::int64_t k) { return k + 1; }, 0);
-  List<std::int64_t> cur = xs;
   std::int64_t sum = 0;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const auto& c = cur.force();
-    sum += c->head.force();
-    List<std::int64_t> rest = c->tail;
-    cur = std::move(rest);
-  }
+  auto at = cells(xs).begin();
+  for (std::int64_t i = 0; i < n; ++i, ++at) sum += at->head.force();
+  at = {};
   EXPECT_EQ(sum, n * (n - 1) / 2);
-  xs = List<std::int64_t>();
-  cur = List<std::int64_t>();
+  testsupport::onOrdinaryStack([xs = std::move(xs)]() mutable { xs = List<std::int64_t>(); });
 }
 
-TEST(Lazy, MillionNestedStepsForceAndDrop) {
+TEST(Lazy, MillionNestedStepsForcedThenDroppedOnAnOrdinaryStack) {
+  // Forcing a chain this deep needs the deep stack; dropping it does not.
   Lazy<std::int64_t> v = 0;
   for (int i = 0; i < 1'000'000; ++i) v = defer([prev = v] { return prev.force() + 1; });
-  Lazy<std::int64_t> unforced = v;
   EXPECT_EQ(v.force(), 1'000'000);
-  // A second chain, dropped without ever being forced.
+  // A second chain, never forced: each step still holds the one before.
   Lazy<std::int64_t> w = 0;
   for (int i = 0; i < 1'000'000; ++i) w = defer([prev = w] { return prev.force() + 1; });
+  testsupport::onOrdinaryStack([v = std::move(v), w = std::move(w)]() mutable {
+    v = 0;
+    w = 0;
+  });
 }
 
 TEST(List, TextRoundTripsUtf8) {

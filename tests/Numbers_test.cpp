@@ -23,10 +23,6 @@ List<std::int64_t> digits(std::vector<std::int64_t> ds) { return fromVector(std:
 
 using testsupport::failureOf;
 
-template <class T>
-Lazy<T> failing(const std::string& message) {
-  return Lazy<T>::deferred([message]() -> T { raise(ErrorCall{message, {}}); });
-}
 
 }  // namespace
 
@@ -80,12 +76,12 @@ TEST(Numbers, TableOfCases) {
 
 TEST(Numbers, ReadBinStopsAtTheFirstBadCharacter) {
   // "2" first: its failure comes before the failing second character is read.
-  Lazy<Char> second = failing<Char>("second read");
+  Lazy<Char> second = testsupport::failing<Char>("second read");
   EXPECT_EQ(failureOf([&] { (void)readBin(fromLazies<Char>({Lazy<Char>(U'2'), second})); }), toBinFailure);
   EXPECT_FALSE(second.evaluated() || second.failed());
 
   // The other way round the deferred character's own failure surfaces.
-  EXPECT_EQ(failureOf([] { (void)readBin(fromLazies<Char>({failing<Char>("first read"), Lazy<Char>(U'2')})); }),
+  EXPECT_EQ(failureOf([] { (void)readBin(fromLazies<Char>({testsupport::failing<Char>("first read"), Lazy<Char>(U'2')})); }),
             "first read");
 }
 
@@ -93,7 +89,7 @@ TEST(Numbers, WholeInputIsTraversedBeforeAnyElementIsRead) {
   // unDigits: first element fails, third cell fails: the cell wins.
   List<std::int64_t> third = List<std::int64_t>::deferredCell(
       []() -> Cell<std::int64_t> { raise(ErrorCall{"third cell", {}}); });
-  List<std::int64_t> ds = List<std::int64_t>::cons(failing<std::int64_t>("first element"),
+  List<std::int64_t> ds = List<std::int64_t>::cons(testsupport::failing<std::int64_t>("first element"),
                                                    List<std::int64_t>::cons(Lazy<std::int64_t>(1), third));
   EXPECT_EQ(failureOf([&] { (void)unDigits(ds); }), "third cell");
 

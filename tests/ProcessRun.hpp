@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,13 +27,17 @@ namespace testsupport {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-enum class Stdout { pipe, closedPipe, devFull, terminal };
+enum class Stdout { pipe, closedPipe, devFull, terminal, file };
 
 struct Launch {
   std::string program = PLIX_SCENARIOS;
   std::string argv0 = "prog";
   std::vector<std::string> args;  // after argv[0]; for the scenario program, the scenario's name
   Stdout stdoutTo = Stdout::pipe;
+  fs::path stdoutFile;  // for Stdout::file
+  std::vector<int> ignoredSignals;  // ignored when the program starts, as nohup does
+  rlim_t addressSpaceLimit = RLIM_INFINITY;  // bytes, as ulimit -v sets it
+  rlim_t fileSizeLimit = RLIM_INFINITY;      // bytes, as ulimit -f sets it
   fs::path cwd = fs::temp_directory_path();
   bool unprivileged = false;  // as nobody (65534) when run as root
   bool stderrClosed = false;  // standard error a pipe that nobody reads
@@ -70,6 +75,9 @@ class Running {
       case Stdout::devFull:
         childOut = open("/dev/full", O_WRONLY | O_CLOEXEC);
         break;
+      case Stdout::file:
+        childOut = open(launch.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        break;
       case Stdout::terminal: {
         outFd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (outFd_ < 0 || grantpt(outFd_) != 0 || unlockpt(outFd_) != 0) throw std::runtime_error("no terminal");
@@ -93,6 +101,8 @@ class Running {
     argv.push_back(nullptr);
     const std::string cwd = launch.cwd.string();
     const bool dropPrivileges = launch.unprivileged && geteuid() == 0;
+    const rlimit addressSpace{launch.addressSpaceLimit, launch.addressSpaceLimit};
+    const rlimit fileSize{launch.fileSizeLimit, launch.fileSizeLimit};
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -100,6 +110,9 @@ class Running {
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
       for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+      for (int s : launch.ignoredSignals) ::signal(s, SIG_IGN);
+      if (addressSpace.rlim_cur != RLIM_INFINITY && setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(123);
+      if (fileSize.rlim_cur != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(123);
       dup2(devNull, STDIN_FILENO);
       dup2(childOut, STDOUT_FILENO);
       dup2(errPipe[1], STDERR_FILENO);

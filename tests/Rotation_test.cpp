@@ -21,11 +21,7 @@ namespace {
 
 constexpr I minI = std::numeric_limits<I>::min();
 
-struct Boom {};  // the failure of F, an element or count that fails when read
 
-Lazy<I> failing() {
-  return Lazy<I>::deferred([]() -> I { throw Boom{}; });
-}
 
 using testsupport::failureOf;
 
@@ -75,14 +71,14 @@ TEST(Without, RemovedAtTheFrontGivesTheInputsOwnRemainder) {
 }
 
 TEST(Without, NeverReadsTheIndexOfAnEmptyListNorTheRemovedElement) {
-  EXPECT_TRUE(without(failing(), List<I>()).empty());
-  Lazy<I> f = failing();
+  EXPECT_TRUE(without(testsupport::failing<I>(), List<I>()).empty());
+  Lazy<I> f = testsupport::failing<I>();
   List<I> input = fromLazies<I>({Lazy<I>(1), f, Lazy<I>(3)});
   EXPECT_EQ(toVector(without(1, input)), (std::vector<I>{1, 3}));
   EXPECT_FALSE(f.failed());
   // The index is read with the first cell, not before.
-  List<I> result = without(failing(), fromVector<I>({1}));
-  EXPECT_THROW(result.force(), Boom);
+  List<I> result = without(testsupport::failing<I>(), fromVector<I>({1}));
+  EXPECT_THROW(result.force(), plix::Failure);
 }
 
 TEST(Without, EndlessListGivesEndlessResultCellByCell) {
@@ -168,22 +164,22 @@ TEST(Rotation, RightStepsReadNothingUntilTheResultIsRead) {
   int cells = 0;
   List<I> failingCell = List<I>::deferredCell([&cells]() -> Cell<I> {
     ++cells;
-    throw Boom{};
+    testsupport::fail();
   });
   List<I> result = rotateR(1, failingCell);
   EXPECT_EQ(cells, 0);
   const Cons<I>& cell = firstCell(result);
-  EXPECT_THROW((void)cell.head.force(), Boom);
-  EXPECT_THROW((void)cell.tail.force(), Boom);
+  EXPECT_THROW((void)cell.head.force(), plix::Failure);
+  EXPECT_THROW((void)cell.tail.force(), plix::Failure);
   EXPECT_EQ(cells, 1);  // the failure is kept, not recomputed
 }
 
 TEST(Rotation, ElementsAreHandedOnUnread) {
-  Lazy<I> f = failing();
+  Lazy<I> f = testsupport::failing<I>();
   List<I> right = rotateR(1, fromLazies<I>({Lazy<I>(1), Lazy<I>(2), f}));
   const Cons<I>& first = firstCell(right);
   EXPECT_EQ(toVector(first.tail), (std::vector<I>{1, 2}));
-  EXPECT_THROW((void)first.head.force(), Boom);
+  EXPECT_THROW((void)first.head.force(), plix::Failure);
 
   List<I> left = rotateL(1, fromLazies<I>({f, Lazy<I>(2), Lazy<I>(3)}));
   std::vector<Lazy<I>> elements = cellsOf(left);

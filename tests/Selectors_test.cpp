@@ -22,9 +22,6 @@ using testsupport::failureOf;
 
 List<std::int64_t> ints(std::vector<std::int64_t> xs) { return fromVector(std::move(xs)); }
 
-Lazy<std::int64_t> failingElement() {
-  return Lazy<std::int64_t>::deferred([]() -> std::int64_t { raise(ErrorCall{"F", {}}); });
-}
 
 // `xs` followed by a cell that fails when read; counts how often it is read.
 List<std::int64_t> thenFailingCell(std::vector<std::int64_t> xs, int* reads) {
@@ -53,7 +50,7 @@ TEST(Selectors, First2) {
   EXPECT_EQ(failureOf([] { (void)first2(ints({4})).first.force(); }), first2Failure);
 
   // Elements stay the list's own, unevaluated.
-  const List<std::int64_t> withF = fromLazies<std::int64_t>({failingElement(), 9});
+  const List<std::int64_t> withF = fromLazies<std::int64_t>({testsupport::failing<std::int64_t>(), 9});
   const auto q = first2(withF);
   EXPECT_EQ(q.second.force(), 9);
   EXPECT_FALSE(q.first.evaluated());
@@ -82,7 +79,7 @@ TEST(Selectors, First3) {
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(first3(thenFailingCell({1, 2, 3}, &reads)).second.force(), 2);
   EXPECT_EQ(reads, 1);
-  const List<std::int64_t> withF = fromLazies<std::int64_t>({1, failingElement(), 3});
+  const List<std::int64_t> withF = fromLazies<std::int64_t>({1, testsupport::failing<std::int64_t>(), 3});
   EXPECT_EQ(first3(withF).third.force(), 3);
 }
 
@@ -93,9 +90,9 @@ TEST(Selectors, Middle) {
   for (const auto& [xs, want] : rows) EXPECT_EQ(middle(ints(xs)).force(), want) << xs.size();
 
   // Only the chosen element is evaluated, when the result is read.
-  const List<std::int64_t> withF = fromLazies<std::int64_t>({1, failingElement(), 3, 4});
+  const List<std::int64_t> withF = fromLazies<std::int64_t>({1, testsupport::failing<std::int64_t>(), 3, 4});
   EXPECT_EQ(middle(withF).force(), 3);
-  const List<std::int64_t> choosesF = fromLazies<std::int64_t>({1, 2, failingElement(), 4, 5});
+  const List<std::int64_t> choosesF = fromLazies<std::int64_t>({1, 2, testsupport::failing<std::int64_t>(), 4, 5});
   const Lazy<std::int64_t> chosen = middle(choosesF);
   EXPECT_EQ(failureOf([&] { (void)chosen.force(); }), "F");
 

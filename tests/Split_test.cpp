@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/List.hpp"
+#include "TestSupport.hpp"
 #include "PlixUtil/Split.hpp"
 
 using namespace plix;
@@ -15,7 +16,6 @@ using I = std::int64_t;
 
 namespace {
 
-struct Boom {};  // the failure of F
 
 // An element whose equality writes each call, as (left id, right id), to a log.
 struct Tracked {
@@ -104,7 +104,7 @@ TEST(SplitOn, EmptyAndDelimiterOnlyInputs) {
   std::vector<std::pair<int, int>> calls;
   equalityLog = &calls;
   // Nothing is compared, so a failing delimiter is never read.
-  EXPECT_TRUE(splitOn(Lazy<Tracked>::deferred([]() -> Tracked { throw Boom{}; }), List<Tracked>()).empty());
+  EXPECT_TRUE(splitOn(Lazy<Tracked>::deferred([]() -> Tracked { testsupport::fail(); }), List<Tracked>()).empty());
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(splitOn(Lazy<Tracked>(delimiter), tracked({0, 0, 0})).empty());
   equalityLog = nullptr;
@@ -116,7 +116,7 @@ TEST(SplitOn, ReadsOnlyAsFarAsNeeded) {
   // cell after the one that holds 5.
   std::vector<std::pair<int, int>> calls;
   equalityLog = &calls;
-  List<Tracked> failingRest = List<Tracked>::deferredCell([]() -> Cell<Tracked> { throw Boom{}; });
+  List<Tracked> failingRest = List<Tracked>::deferredCell([]() -> Cell<Tracked> { testsupport::fail(); });
   List<Tracked> input = List<Tracked>::cons(
       Tracked{1, 0}, List<Tracked>::cons(Tracked{2, 0}, List<Tracked>::cons(Tracked{3, 5}, failingRest)));
   List<List<Tracked>> result = splitOn(Lazy<Tracked>(delimiter), input);
@@ -128,22 +128,22 @@ TEST(SplitOn, ReadsOnlyAsFarAsNeeded) {
 }
 
 TEST(SplitOn, FailingCellSurfacesOnlyWhereItIsNeeded) {
-  List<I> input = List<I>::cons(1, List<I>::cons(2, List<I>::deferredCell([]() -> Cell<I> { throw Boom{}; })));
+  List<I> input = List<I>::cons(1, List<I>::cons(2, List<I>::deferredCell([]() -> Cell<I> { testsupport::fail(); })));
   List<List<I>> result = splitOn<I>(0, input);
   List<I> field = result.force()->head.force();
   EXPECT_EQ(field.force()->head.force(), 1);
   EXPECT_EQ(tail(field).force()->head.force(), 2);
-  EXPECT_THROW(tail(tail(field)).force(), Boom);
-  EXPECT_THROW(result.force()->tail.force(), Boom);
+  EXPECT_THROW(tail(tail(field)).force(), plix::Failure);
+  EXPECT_THROW(result.force()->tail.force(), plix::Failure);
   // What was read before stays readable.
   EXPECT_EQ(tail(field).force()->head.force(), 2);
 }
 
 TEST(SplitOn, FailingElementSurfacesWhenTheSkipComparesIt) {
-  Lazy<I> f = Lazy<I>::deferred([]() -> I { throw Boom{}; });
+  Lazy<I> f = Lazy<I>::deferred([]() -> I { testsupport::fail(); });
   List<List<I>> result = splitOn<I>(0, fromLazies<I>({1, 0, f, 3}));
   EXPECT_EQ(toVector(result.force()->head.force()), (std::vector<I>{1}));
-  EXPECT_THROW(result.force()->tail.force(), Boom);
+  EXPECT_THROW(result.force()->tail.force(), plix::Failure);
 }
 
 TEST(SplitOn, EndlessInputs) {

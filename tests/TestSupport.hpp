@@ -7,10 +7,29 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "Core/Lazy.hpp"
 #include "Failure/Failure.hpp"
 
 namespace testsupport {
+
+// Raises the failure that stands for F in the tests: a deferred value, a
+// cell or an operation that fails when it is read.
+[[noreturn]] inline void fail(const std::string& message = "F") { plix::raise(plix::ErrorCall{message, {}}); }
+
+// A deferred value that fails with `message` when it is read.
+template <class T>
+plix::Lazy<T> failing(const std::string& message = "F") {
+  return plix::Lazy<T>::deferred([message]() -> T { fail(message); });
+}
+
+// Runs `f` on a new thread with the platform's default stack, for promises
+// that nothing recurses: the tests themselves run on a very deep stack.
+template <class F>
+void onOrdinaryStack(F f) {
+  std::thread(std::move(f)).join();
+}
 
 // The failure text of `f()`, or "" when it returns.
 inline std::string failureOf(const std::function<void()>& f) {

@@ -19,7 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Failure/Failure.hpp"
@@ -283,4 +285,78 @@ TEST_F(TopLevelRun, RuntimeLimitsEndWithAOneLineReport) {
     EXPECT_EQ(o.out, "before\n");
     EXPECT_EQ(o.err, row.err);
   }
+}
+
+// Some containers and CI runners cap the address space: the largest stack
+// that can be had is reserved, guarded as ever.
+TEST_F(TopLevelRun, RuntimeLimitsHoldUnderACappedAddressSpace) {
+#ifdef PLIX_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the cap allows";
+#endif
+  struct Row {
+    std::string scenario;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Row> rows = {
+      {"top-deep-chain", 0, "200000\n", ""},
+      {"top-stack-overflow", platform::stackOverflowStatus, "before\n", "prog: stack overflow\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.scenario);
+    Launch launch = in(row.scenario);
+    launch.addressSpaceLimit = rlim_t{2'000'000} * 1024;  // ulimit -v 2000000
+    const Outcome o = run(launch);
+    EXPECT_EQ(o.signal, 0);
+    EXPECT_EQ(o.status, row.status);
+    EXPECT_EQ(o.out, row.out);
+    EXPECT_EQ(o.err, row.err);
+  }
+}
+
+// Under nohup, or as a background job whose shell ignores SIGINT, the
+// program does not take the signals the caller chose to ignore.
+TEST_F(TopLevelRun, ConsoleSignalsIgnoredAtStartStayIgnored) {
+  for (const int sig : {SIGINT, SIGQUIT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    fs::remove(dir_ / "go");
+    Launch launch = in("top-wait-for-go");
+    launch.ignoredSignals = {sig};
+    Running running(launch);
+    ASSERT_TRUE(running.awaitOutput("started\n"));
+    running.signal(sig);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::ofstream(dir_ / "go") << "";
+    const Outcome o = running.finish();
+    EXPECT_EQ(o.signal, 0);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "started\nfinished\n");
+    EXPECT_EQ(o.err, "");
+  }
+}
+
+// Past the file-size limit a write fails with EFBIG, reported as any other
+// failed write of standard output, instead of SIGXFSZ ending the process.
+TEST_F(TopLevelRun, AFileSizeLimitIsAFailedWrite) {
+  Launch launch = in("top-write");
+  launch.stdoutTo = Stdout::file;
+  launch.stdoutFile = dir_ / "out.txt";
+  launch.fileSizeLimit = 4;
+  const Outcome o = run(launch);
+  EXPECT_EQ(o.signal, 0);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "prog: " + withMessage("<stdout>: permission denied", EFBIG) + "\n");
+  std::ifstream written(launch.stdoutFile);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "firs");
+}
+
+// Setting up a rotation by a huge count is a loop as long as the count; the
+// interruption is taken inside it, long before memory runs out.
+TEST_F(TopLevelRun, LongLoopsOfTheLibraryReachSafePoints) {
+  const Outcome o = run(in("util-rotate-huge-count"));
+  EXPECT_EQ(o.signal, 0);
+  EXPECT_EQ(o.status, 252);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "");
 }

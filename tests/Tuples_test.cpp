@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/List.hpp"
+#include "TestSupport.hpp"
 #include "Core/Tuple.hpp"
 #include "PlixUtil/Tuples.hpp"
 
@@ -19,12 +20,7 @@ namespace {
 constexpr I minI = std::numeric_limits<I>::min();
 constexpr I maxI = std::numeric_limits<I>::max();
 
-struct Boom {};  // the failure of F
 
-template <class T>
-Lazy<T> failing() {
-  return Lazy<T>::deferred([]() -> T { throw Boom{}; });
-}
 
 // A named value whose operations write each call to a log, operands in order.
 struct Named {
@@ -70,7 +66,7 @@ struct PlixUtil::Num<Sparse> {
 template <>
 struct PlixUtil::Ord<Sparse> {
   static Sparse minimum(const Lazy<Sparse>& a, const Lazy<Sparse>&) { return a.force(); }
-  static Sparse maximum(const Lazy<Sparse>&, const Lazy<Sparse>&) { throw Boom{}; }
+  static Sparse maximum(const Lazy<Sparse>&, const Lazy<Sparse>&) { testsupport::fail(); }
 };
 
 TEST(Manhattan, TableOfCases) {
@@ -96,7 +92,7 @@ TEST(Manhattan, OperandOrderAndDeferredTerms) {
   EXPECT_EQ(opLog,
             (std::vector<std::string>{"x1-x2", "abs (x1-x2)", "y1-y2", "abs (y1-y2)", "|(x1-x2)|+|(y1-y2)|"}));
   // The addition decides what it reads: the y terms stay unread here.
-  Sparse s = manhattan(Pair<Sparse>{Sparse{1}, failing<Sparse>()}, Pair<Sparse>{Sparse{4}, failing<Sparse>()});
+  Sparse s = manhattan(Pair<Sparse>{Sparse{1}, testsupport::failing<Sparse>()}, Pair<Sparse>{Sparse{4}, testsupport::failing<Sparse>()});
   EXPECT_EQ(s.value, 3);
 }
 
@@ -108,9 +104,9 @@ TEST(AddT, SumsComponentwiseEachDeferred) {
   EXPECT_EQ(wrapped.first.force(), minI);
   EXPECT_EQ(wrapped.second.force(), maxI);
 
-  Pair<I> partial = addT(Pair<I>{1, failing<I>()}, Pair<I>{2, 3});
+  Pair<I> partial = addT(Pair<I>{1, testsupport::failing<I>()}, Pair<I>{2, 3});
   EXPECT_EQ(partial.first.force(), 3);
-  EXPECT_THROW((void)partial.second.force(), Boom);
+  EXPECT_THROW((void)partial.second.force(), plix::Failure);
 
   opLog.clear();
   Pair<Named> named = addT(Pair<Named>{n(1, "a1"), n(2, "b1")}, Pair<Named>{n(3, "a2"), n(4, "b2")});
@@ -153,7 +149,7 @@ TEST(Clamp, MaximumThenMinimumWithTheBoundsOnTheLeft) {
     EXPECT_EQ(r.name, c.result) << c.x;
   }
   // x reaches only the type's maximum, handed to the minimum deferred.
-  EXPECT_EQ(clamp(Pair<Sparse>{Sparse{0}, Sparse{10}}, failing<Sparse>()).value, 10);
+  EXPECT_EQ(clamp(Pair<Sparse>{Sparse{0}, Sparse{10}}, testsupport::failing<Sparse>()).value, 10);
 }
 
 TEST(In2In3, TestsInOrderWithXOnTheLeftAndStopsAtTheFirstTrue) {
@@ -172,19 +168,19 @@ TEST(In2In3, TestsInOrderWithXOnTheLeftAndStopsAtTheFirstTrue) {
     EXPECT_TRUE(cases[i].first()) << i;
     EXPECT_EQ(opLog, cases[i].second) << i;
   }
-  EXPECT_TRUE(in2<I>(3, Pair<I>{3, failing<I>()}));
-  EXPECT_TRUE(in3<I>(2, Triple<I>{1, 2, failing<I>()}));
+  EXPECT_TRUE(in2<I>(3, Pair<I>{3, testsupport::failing<I>()}));
+  EXPECT_TRUE(in3<I>(2, Triple<I>{1, 2, testsupport::failing<I>()}));
 }
 
 TEST(AsList, TheComponentsThemselvesUnread) {
   EXPECT_EQ(toVector(asList2(Pair<I>{7, 8})), (std::vector<I>{7, 8}));
   EXPECT_EQ(toVector(asList3(Triple<I>{1, 2, 3})), (std::vector<I>{1, 2, 3}));
-  Pair<I> p{failing<I>(), 8};
+  Pair<I> p{testsupport::failing<I>(), 8};
   std::vector<Lazy<I>> elements = cellsOf(asList2(p));
   ASSERT_EQ(elements.size(), 2u);
   EXPECT_TRUE(elements[0].sameAs(p.first));
   EXPECT_EQ(elements[1].force(), 8);
-  EXPECT_THROW((void)elements[0].force(), Boom);
+  EXPECT_THROW((void)elements[0].force(), plix::Failure);
 }
 
 TEST(Impl, TruthTableAndUnreadSecondOperand) {
@@ -194,8 +190,8 @@ TEST(Impl, TruthTableAndUnreadSecondOperand) {
   for (const Case& c : std::vector<Case>{{true, false, false}, {true, true, true}, {false, false, true}, {false, true, true}}) {
     EXPECT_EQ(impl(c.p, c.q), c.expected) << c.p << c.q;
   }
-  EXPECT_TRUE(impl(false, failing<bool>()));
-  EXPECT_THROW(impl(true, failing<bool>()), Boom);
+  EXPECT_TRUE(impl(false, testsupport::failing<bool>()));
+  EXPECT_THROW(impl(true, testsupport::failing<bool>()), plix::Failure);
 }
 
 TEST(ApplyT, BothFunctionsOnOneDeferredValue) {
@@ -211,12 +207,12 @@ TEST(ApplyT, BothFunctionsOnOneDeferredValue) {
   EXPECT_EQ(r.second.force(), -5);
   EXPECT_EQ(computed, 1);
 
-  Pair<I> failingG = applyT(Pair<Fn, Fn>{Fn([](I v) { return 2 * v; }), failing<Fn>()}, Lazy<I>(5));
+  Pair<I> failingG = applyT(Pair<Fn, Fn>{Fn([](I v) { return 2 * v; }), testsupport::failing<Fn>()}, Lazy<I>(5));
   EXPECT_EQ(failingG.first.force(), 10);
-  EXPECT_THROW((void)failingG.second.force(), Boom);
-  Pair<I> gFails = applyT(Pair<Fn, Fn>{Fn([](I v) { return 2 * v; }), Fn([](I) -> I { throw Boom{}; })}, Lazy<I>(5));
+  EXPECT_THROW((void)failingG.second.force(), plix::Failure);
+  Pair<I> gFails = applyT(Pair<Fn, Fn>{Fn([](I v) { return 2 * v; }), Fn([](I) -> I { testsupport::fail(); })}, Lazy<I>(5));
   EXPECT_EQ(gFails.first.force(), 10);
-  EXPECT_THROW((void)gFails.second.force(), Boom);
+  EXPECT_THROW((void)gFails.second.force(), plix::Failure);
 }
 
 TEST(MapT, EachComponentMappedAndDeferred) {
@@ -225,10 +221,10 @@ TEST(MapT, EachComponentMappedAndDeferred) {
   Pair<I> p = mapT([](I v) { return -v; }, Pair<I>{1, 2});
   EXPECT_EQ(std::vector<I>({p.first.force(), p.second.force()}), (std::vector<I>{-1, -2}));
 
-  Pair<std::string> shown = mapT([](I v) { return std::to_string(v); }, Pair<I>{failing<I>(), 4});
+  Pair<std::string> shown = mapT([](I v) { return std::to_string(v); }, Pair<I>{testsupport::failing<I>(), 4});
   EXPECT_EQ(shown.second.force(), "4");
-  EXPECT_THROW((void)shown.first.force(), Boom);
-  Triple<I> partial = mapT3([](I v) { return v * 3; }, Triple<I>{1, failing<I>(), 3});
+  EXPECT_THROW((void)shown.first.force(), plix::Failure);
+  Triple<I> partial = mapT3([](I v) { return v * 3; }, Triple<I>{1, testsupport::failing<I>(), 3});
   EXPECT_EQ(partial.third.force(), 9);
-  EXPECT_THROW((void)partial.second.force(), Boom);
+  EXPECT_THROW((void)partial.second.force(), plix::Failure);
 }

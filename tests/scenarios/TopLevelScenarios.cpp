@@ -121,6 +121,26 @@ SCENARIO("top-write-and-stop") {
   platform::writeStdout(" rest\n");
 }
 
+// A chain of nested deferred values, each needing the one before: forcing it
+// nests as deep as the chain is long.
+SCENARIO("top-deep-chain") {
+  Lazy<std::int64_t> v = 0;
+  for (int i = 0; i < 200'000; ++i) v = defer([prev = v] { return prev.force() + 1; });
+  platform::writeStdout(std::to_string(v.force()) + "\n");
+}
+
+// Computes until a file named "go" appears in the working directory, then
+// completes.
+SCENARIO("top-wait-for-go") {
+  platform::writeStdout("started\n");
+  platform::flushStdout();
+  for (std::int64_t i = 0;; ++i) {
+    (void)defer([i] { return i; }).force();  // a safe point each time
+    if (i % 100'000 == 0 && std::ifstream("go")) break;
+  }
+  platform::writeStdout("finished\n");
+}
+
 SCENARIO("top-dependency-loop") {
   Lazy<int> self = 0;
   self = defer([&] { return self.force() + 1; });
