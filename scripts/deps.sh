@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages what building and testing need, if any of
-# it is missing. Does nothing, quickly, when everything is there.
+# Installs from Debian's packages what a task needs, if any of it is missing:
+#   deps.sh run    the compiler, CMake, Ninja and GMP: building the program
+#   deps.sh test   also GoogleTest, Google Benchmark and clang-format
+# Does nothing, quickly, when everything is there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgmp-dev libgtest-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ libgmp-dev)
+case "${1:-test}" in
+  run) ;;
+  test) packages+=(libgtest-dev libbenchmark-dev clang-format) ;;
+  *) echo "usage: deps.sh run|test" >&2; exit 64 ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
   if [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]; then

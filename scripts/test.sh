@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build, then a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer in which any sanitizer
-# report, in the tests or in a program they start, fails the run.
+# Checks the formatting, then builds and runs every test twice: a normal
+# build (with the benchmarks, which are built but not run), then a build
+# under AddressSanitizer and UndefinedBehaviorSanitizer in which any
+# sanitizer report, in the tests or in a program they start, fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh test
 jobs="$(nproc)"
 
+echo "== formatting"
+scripts/format.sh
+
 echo "== normal build"
-cmake -S . -B build -G Ninja -DPLIX_SANITIZE=OFF
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+cmake -S . -B build-test -G Ninja -DPLIX_SANITIZE=OFF -DPLIX_BENCH=ON
+cmake --build build-test -j "$jobs"
+ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 echo "== sanitizer build"
 cmake -S . -B build-sanitize -G Ninja -DPLIX_SANITIZE=ON -DPLIX_BENCH=OFF
@@ -19,10 +23,10 @@ cmake --build build-sanitize -j "$jobs"
 # in a child process whose output a test does not read is not missed.
 reports="$(mktemp -d)"
 trap 'rm -rf "$reports"' EXIT
-export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1"
-export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 status=0
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" || status=$?
+ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1" \
+  UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
   echo "== sanitizer reports"
   cat "$reports"/*
