@@ -1,11 +1,10 @@
 // Scenarios of the simulation's answers, run under the top-level run.
-#include <signal.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Core/Interrupt.hpp"
 #include "Days/Day11.hpp"
 #include "Platform/Platform.hpp"
 #include "Scenarios.hpp"
@@ -22,15 +21,15 @@ SCENARIO("day11-runA-twice-file-gone") {
 }
 
 // An interruption during long rounds is taken at the next round: the op
-// interrupts the process in the fifth round, and ten million rounds would
-// take far longer than the test waits.
+// requests it in the fifth round, and ten million rounds would take far
+// longer than the test waits.
 SCENARIO("day11-interrupt-rounds") {
   auto troop = troopFromTable(startingTable, ResidueArithmetic(divisorProduct(startingTable)));
   std::vector<MonkeyOf<Residue>> ms;
   for (const auto& lm : plix::cellsOf(troop)) ms.push_back(lm.force());
   const Operation<Residue> inner = ms[0].op.force();
   ms[0].op = Operation<Residue>([inner, calls = std::make_shared<int>(0)](const Residue& x) {
-    if (++*calls == 10) ::raise(SIGINT);
+    if (++*calls == 10) plix::requestInterrupt();
     return inner(x);
   });
   const auto after = runRounds(10'000'000)(plix::fromVector(ms));

@@ -1,9 +1,5 @@
 // Scenarios for the top-level run: each end of a run, as a process.
 #include <gmpxx.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,20 +17,6 @@ using namespace plix;
 
 namespace {
 
-// Leaves the process `headroom` more bytes of address space than it uses
-// now, so that running out of memory comes soon and costs little.
-void limitMemory(std::uint64_t headroom) {
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t pages = 0;
-  statm >> pages;
-  const rlim_t cap = static_cast<rlim_t>(pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + headroom);
-  rlimit limit{};
-  getrlimit(RLIMIT_AS, &limit);
-  limit.rlim_cur = cap;
-  setrlimit(RLIMIT_AS, &limit);
-}
-
-constexpr std::uint64_t smallHeadroom = std::uint64_t{256} << 20;
 
 volatile bool keepRecursing = true;
 constexpr std::size_t frameSize = 512 * 1024;
@@ -111,15 +93,6 @@ SCENARIO("top-long-computation") {
   }
 }
 
-// Stops itself, so the test can see what has reached standard output by then.
-// The signal goes to this very thread: sent to the process, another thread
-// could take it while this one runs on.
-SCENARIO("top-write-and-stop") {
-  platform::writeStdout("first line\n");
-  platform::writeStdout("partial");
-  pthread_kill(pthread_self(), SIGSTOP);
-  platform::writeStdout(" rest\n");
-}
 
 // A chain of nested deferred values, each needing the one before: forcing it
 // nests as deep as the chain is long.
@@ -147,18 +120,21 @@ SCENARIO("top-dependency-loop") {
   (void)self.force();
 }
 
-SCENARIO("top-out-of-memory") {
+
+// Allocations far beyond what any machine has: they fail at once, through
+// the C++ allocator and through GMP's.
+SCENARIO("top-out-of-memory-huge") {
   platform::writeStdout("before\n");
-  limitMemory(smallHeadroom);
-  std::vector<Lazy<std::int64_t>> kept;
-  for (std::int64_t i = 0;; ++i) kept.push_back(defer([i] { return i; }));
+  std::vector<char> huge(std::size_t{1} << 46);
+  platform::writeStdout(std::to_string(huge.size()));
 }
 
-SCENARIO("top-out-of-memory-gmp") {
+SCENARIO("top-out-of-memory-gmp-huge") {
   platform::writeStdout("before\n");
-  limitMemory(smallHeadroom);
-  mpz_class x = 3;
-  for (;;) x <<= mpz_sizeinbase(x.get_mpz_t(), 2);  // doubles its size each time
+  void* (*allocate)(std::size_t) = nullptr;
+  mp_get_memory_functions(&allocate, nullptr, nullptr);
+  void* huge = allocate(std::size_t{1} << 46);
+  platform::writeStdout(huge ? "allocated\n" : "no memory\n");
 }
 
 SCENARIO("top-out-of-memory-terminate") {

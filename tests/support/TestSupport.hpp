@@ -1,10 +1,9 @@
 // Helpers shared by the tests.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -46,9 +45,13 @@ inline std::string failureOf(const std::function<void()>& f) {
 class TempDir {
  public:
   explicit TempDir(const std::string& tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("plix-" + tag + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; path_.empty(); ++attempt) {
+      if (attempt == 100) throw std::runtime_error("no temporary directory could be made");
+      const std::filesystem::path p =
+          std::filesystem::temp_directory_path() / ("plix-" + tag + "-" + std::to_string(random()));
+      if (std::filesystem::create_directory(p)) path_ = p;
+    }
     std::filesystem::permissions(path_, std::filesystem::perms(0755));
   }
   TempDir(const TempDir&) = delete;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,10 +8,10 @@
 #include <vector>
 
 #include "Failure/Failure.hpp"
-#include "TestSupport.hpp"
 #include "Platform/Platform.hpp"
 #include "Platform/ProgramName.hpp"
 #include "Platform/WindowsErrors.hpp"
+#include "Main/TopLevel.hpp"
 
 using namespace plix;
 using platform::LineEnds;
@@ -83,7 +81,6 @@ TEST(LineEnds, EncodingInBothConventions) {
   EXPECT_EQ(platform::encodeLineEnds("a\nb\n\n", LineEnds::crlf), "a\r\nb\r\n\r\n");
   EXPECT_EQ(platform::encodeLineEnds("lone\rcr", LineEnds::crlf), "lone\rcr");
   EXPECT_EQ(platform::encodeLineEnds("", LineEnds::crlf), "");
-  EXPECT_EQ(platform::nativeLineEnds(), LineEnds::lf);
 }
 
 // Every input is also fed in two chunks split at each position, so a CR at
@@ -113,73 +110,19 @@ TEST(LineEnds, DecodingInBothConventionsAcrossChunks) {
   }
 }
 
-class OpenForReading : public testing::Test {
- protected:
-  testsupport::TempDir tmp_{"open"};
-
-  static IoFailure failureOpening(const std::string& path) {
-    try {
-      (void)platform::openForReading(path);
-    } catch (const Failure& f) {
-      if (const auto* io = std::get_if<IoFailure>(&f.kind())) return *io;
-    }
-    ADD_FAILURE() << path << " opened";
-    return {};
-  }
-
-  const fs::path dir_ = tmp_.path();
-};
-
-TEST_F(OpenForReading, FailuresCarryTheOperationPathReasonAndMessage) {
-  fs::create_directory(dir_ / "adir");
-  std::ofstream(dir_ / "afile") << "x";
-  struct Row {
-    std::string path;
-    int errorNumber;
-    std::string text;
-  };
-  const std::vector<Row> rows = {
-      {(dir_ / "missing").string(), ENOENT, "openFile: does not exist"},
-      {(dir_ / "adir").string(), EACCES, "openFile: permission denied"},  // a directory reads as access denied
-      {(dir_ / "afile" / "below").string(), ENOTDIR, "openFile: inappropriate type"},
-      {"", ENOENT, "openFile: does not exist"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.path);
-    const IoFailure io = failureOpening(row.path);
-    EXPECT_EQ(io.operation, "openFile");
-    EXPECT_EQ(io.path, row.path);
-    EXPECT_EQ(io.errorNumber, row.errorNumber);
-    EXPECT_EQ(io.detail, std::strerror(row.errorNumber));
-    EXPECT_EQ(io.detail, platform::errorMessage(row.errorNumber));
-    EXPECT_EQ(failureText(Failure(io)), row.path + ": " + row.text + " (" + io.detail + ")");
-  }
-}
-
-TEST_F(OpenForReading, AnOpenFileReadsItsBytesThenTheEnd) {
-  const std::string content = "line one\r\nline two\n\xff";
-  std::ofstream(dir_ / "f", std::ios::binary) << content;
-  platform::InputFile file = platform::openForReading((dir_ / "f").string());
-  ASSERT_TRUE(file.isOpen());
-  std::string read;
-  char buffer[4];
-  platform::InputFile::ReadResult got{};
-  while ((got = file.read(buffer, sizeof buffer)).count > 0) read.append(buffer, got.count);
-  EXPECT_EQ(read, content);
-  EXPECT_EQ(got.errorNumber, 0);
-
-  platform::InputFile moved = std::move(file);
-  EXPECT_FALSE(file.isOpen());
-  EXPECT_TRUE(moved.isOpen());
-  moved.close();
-  EXPECT_FALSE(moved.isOpen());
-}
-
-TEST(InputFile, AFailedReadGivesItsErrorNumber) {
-  // Offset 0 of the process's own memory is never mapped: the read fails.
-  platform::InputFile file = platform::openForReading("/proc/self/mem");
-  char buffer[16];
-  const platform::InputFile::ReadResult got = file.read(buffer, sizeof buffer);
-  EXPECT_EQ(got.count, 0u);
-  EXPECT_EQ(got.errorNumber, EIO);
+TEST(FailureReport, LineEndsFollowTheConventionInsideTheTextToo) {
+  const Failure middle(ErrorCall{"called PlixUtil.middle on empty list.",
+                                 {{"error", "Plix22-0.1.0.0-9qJntPG1QJFLB8WCjWGsJC", "PlixUtil", "src\\PlixUtil", 23,
+                                   13, 23, 64}}});
+  const Failure first2(PatternFailure{"src\\PlixUtil:40:1-27|function first2"});
+  EXPECT_EQ(platform::encodeLineEnds(failureReport("prog.exe", middle), platform::LineEnds::lf),
+            "prog.exe: called PlixUtil.middle on empty list.\n"
+            "CallStack (from HasCallStack):\n"
+            "  error, called at src\\PlixUtil:23:13 in Plix22-0.1.0.0-9qJntPG1QJFLB8WCjWGsJC:PlixUtil\n");
+  EXPECT_EQ(platform::encodeLineEnds(failureReport("prog.exe", middle), platform::LineEnds::crlf),
+            "prog.exe: called PlixUtil.middle on empty list.\r\n"
+            "CallStack (from HasCallStack):\r\n"
+            "  error, called at src\\PlixUtil:23:13 in Plix22-0.1.0.0-9qJntPG1QJFLB8WCjWGsJC:PlixUtil\r\n");
+  EXPECT_EQ(platform::encodeLineEnds(failureReport("", first2), platform::LineEnds::crlf),
+            ": src\\PlixUtil:40:1-27: Non-exhaustive patterns in function first2\r\n\r\n");
 }

@@ -1,10 +1,5 @@
-// Starting a program of this project as a child process with chosen
-// argv[0], working directory and standard output, and collecting its exact
-// output, report and exit status.
-#pragma once
-
-#include <gtest/gtest.h>
-
+// Starting a program of this project as a POSIX child process: fork, then
+// exec by descriptor, with its streams on pipes, a pseudo terminal or files.
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -15,47 +10,22 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
-#include <chrono>
-#include <filesystem>
 #include <stdexcept>
-#include <string>
-#include <vector>
+
+#include "Platform/Platform.hpp"
+#include "Process.hpp"
 
 namespace testsupport {
 
-namespace fs = std::filesystem;
+namespace {
 using Clock = std::chrono::steady_clock;
+}  // namespace
 
-enum class Stdout { pipe, closedPipe, devFull, terminal, file };
-
-struct Launch {
-  std::string program = PLIX_SCENARIOS;
-  std::string argv0 = "prog";
-  std::vector<std::string> args;  // after argv[0]; for the scenario program, the scenario's name
-  Stdout stdoutTo = Stdout::pipe;
-  fs::path stdoutFile;  // for Stdout::file
-  std::vector<int> ignoredSignals;  // ignored when the program starts, as nohup does
-  rlim_t addressSpaceLimit = RLIM_INFINITY;  // bytes, as ulimit -v sets it
-  rlim_t fileSizeLimit = RLIM_INFINITY;      // bytes, as ulimit -f sets it
-  fs::path cwd = fs::temp_directory_path();
-  bool unprivileged = false;  // as nobody (65534) when run as root
-  bool stderrClosed = false;  // standard error a pipe that nobody reads
-  std::chrono::seconds patience{60};  // longest wait for output or the end
-};
-
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = -1;  // exit status, or -1 after a signal or a hang
-  int signal = 0;   // the signal that ended it, if one did
-};
-
-// A started program. Reads its standard output and standard error as they
-// come, so it never blocks on a full pipe.
-class Running {
- public:
-  explicit Running(const Launch& launch) : patience_(launch.patience) {
+struct Running::Impl {
+  explicit Impl(const Launch& launch) : patience_(launch.patience) {
     const int program = open(launch.program.c_str(), O_RDONLY | O_CLOEXEC);
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
@@ -101,8 +71,10 @@ class Running {
     argv.push_back(nullptr);
     const std::string cwd = launch.cwd.string();
     const bool dropPrivileges = launch.unprivileged && geteuid() == 0;
-    const rlimit addressSpace{launch.addressSpaceLimit, launch.addressSpaceLimit};
-    const rlimit fileSize{launch.fileSizeLimit, launch.fileSizeLimit};
+    const rlim_t asLimit = launch.addressSpaceLimit ? launch.addressSpaceLimit : RLIM_INFINITY;
+    const rlimit addressSpace{asLimit, asLimit};
+    const rlim_t fsLimit = launch.fileSizeLimit ? launch.fileSizeLimit : RLIM_INFINITY;
+    const rlimit fileSize{fsLimit, fsLimit};
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -136,7 +108,7 @@ class Running {
     if (pid_ < 0) throw std::runtime_error("fork");
   }
 
-  ~Running() {
+  ~Impl() {
     if (pid_ > 0 && !reaped_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -144,8 +116,6 @@ class Running {
     if (outFd_ >= 0) close(outFd_);
     if (errFd_ >= 0) close(errFd_);
   }
-  Running(const Running&) = delete;
-  Running& operator=(const Running&) = delete;
 
   // Reads until standard output holds `marker`; false if it never does.
   bool awaitOutput(const std::string& marker) {
@@ -201,7 +171,6 @@ class Running {
     return outcome;
   }
 
- private:
   void pump(int timeoutMs) {
     pollfd fds[2];
     nfds_t n = 0;
@@ -231,6 +200,19 @@ class Running {
   std::string err_;
 };
 
-inline Outcome run(const Launch& launch) { return Running(launch).finish(); }
+Running::Running(const Launch& launch) : impl_(std::make_unique<Impl>(launch)) {}
+Running::~Running() = default;
+bool Running::awaitOutput(const std::string& marker) { return impl_->awaitOutput(marker); }
+void Running::interrupt() { impl_->signal(SIGINT); }
+Outcome Running::finish() { return impl_->finish(); }
+void Running::signal(int sig) { impl_->signal(sig); }
+bool Running::awaitStop() { return impl_->awaitStop(); }
+const std::string& Running::outputSoFar() { return impl_->outputSoFar(); }
+
+Outcome run(const Launch& launch) { return Running(launch).finish(); }
+
+std::string lines(std::string_view text) {
+  return plix::platform::encodeLineEnds(text, plix::platform::nativeLineEnds());
+}
 
 }  // namespace testsupport
