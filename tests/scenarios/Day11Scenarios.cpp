@@ -1,5 +1,6 @@
 // Scenarios of the simulation's answers, run under the top-level run.
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,8 @@ SCENARIO("day11-runA-twice-file-gone") {
   runA();
 }
 
-// An interruption during long rounds is taken at the next round: the op
-// requests it in the fifth round, and ten million rounds would take far
-// longer than the test waits.
+// An interruption during rounds without end is taken at the next round: the
+// op requests it in the fifth round.
 SCENARIO("day11-interrupt-rounds") {
   auto troop = troopFromTable(startingTable, ResidueArithmetic(divisorProduct(startingTable)));
   std::vector<MonkeyOf<Residue>> ms;
@@ -32,6 +32,6 @@ SCENARIO("day11-interrupt-rounds") {
     if (++*calls == 10) plix::requestInterrupt();
     return inner(x);
   });
-  const auto after = runRounds(10'000'000)(plix::fromVector(ms));
+  const auto after = runRounds(std::numeric_limits<std::int64_t>::max())(plix::fromVector(ms));
   plix::platform::writeStdout("finished " + std::to_string(monkeyBusiness(after)) + "\n");
 }
