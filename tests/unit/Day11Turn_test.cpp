@@ -200,3 +200,21 @@ TEST(Day11Round, ResiduesAgreeWithExactLevels) {
     }
   }
 }
+
+// The rounds' table forms on both representations: one receiver for both
+// outcomes, and a receiver outside the troop, which raises only when a level
+// goes to it.
+TEST(Day11Round, TableFormsWithOneOrAnOutsideReceiver) {
+  const std::vector<MonkeyRow> oneReceiver = {{{3}, OpKind::add, 1, 2, 1, 1}, {{}, OpKind::add, 0, 1, 0, 0}};
+  const std::vector<MonkeyRow> outsideUsed = {{{3}, OpKind::add, 1, 2, 9, 1}, {{}, OpKind::add, 0, 1, 0, 0}};
+  const std::vector<MonkeyRow> outsideUnused = {{{4}, OpKind::add, 1, 2, 9, 1}, {{}, OpKind::add, 0, 1, 0, 0}};
+  const auto check = [&](const auto& arith) {
+    const auto one = monkeyRound(troopFromTable(oneReceiver, arith));
+    EXPECT_EQ(counts(one), (std::vector<std::int64_t>{1, 1}));
+    EXPECT_EQ(holdings(one)[0], (std::vector{arith.lift(4)}));
+    EXPECT_EQ(failureOf([&] { (void)monkeyRound(troopFromTable(outsideUsed, arith)); }), "Prelude.!!: index too large");
+    EXPECT_EQ(counts(monkeyRound(troopFromTable(outsideUnused, arith))), (std::vector<std::int64_t>{1, 1}));
+  };
+  check(ExactArithmetic{});
+  check(ResidueArithmetic(2));
+}
