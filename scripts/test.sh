@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Checks the formatting, then builds and runs every test twice: a normal
-# build (with the benchmarks, which are built but not run), then a build
+# Checks the formatting, then builds and runs every test three times: a
+# normal build (with the benchmarks, which are built but not run), a build
 # under AddressSanitizer and UndefinedBehaviorSanitizer in which any
-# sanitizer report, in the tests or in a program they start, fails the run.
+# sanitizer report, in the tests or in a program they start, fails the run,
+# and the 64-bit Windows build, run under wine. PLIX_SKIP_WINDOWS=1 leaves
+# the Windows stage out, for a quick local run; it says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -32,4 +34,15 @@ if [ -n "$(ls -A "$reports")" ]; then
   cat "$reports"/*
   status=1
 fi
+[ "$status" -eq 0 ] || exit "$status"
+
+echo "== Windows build, under wine"
+if [ "${PLIX_SKIP_WINDOWS:-0}" = 1 ]; then
+  echo "skipped: PLIX_SKIP_WINDOWS=1"
+  exit 0
+fi
+scripts/build-windows.sh
+ctest --test-dir build-windows --output-on-failure -j "$jobs" || status=$?
+# No wine process outlives the test command.
+scripts/wine-run.sh --wait || status=1
 exit "$status"
