@@ -54,7 +54,13 @@ class InputFile {
     std::size_t count;  // bytes read; 0 with no failure at the end of the file
     int errorNumber;    // 0, or the failure's error number
   };
-  class Handle;  // the platform's
+  // The system's open file.
+  class Handle {
+   public:
+    virtual ~Handle() = default;
+    // Reads up to `size` bytes. A read cut short by a signal is a safe point.
+    virtual ReadResult read(char* buffer, std::size_t size) = 0;
+  };
 
   InputFile();
   explicit InputFile(std::unique_ptr<Handle> handle);

@@ -12,7 +12,7 @@ using plix::platform::windows::encodeInCodePage;
 
 namespace {
 
-constexpr unsigned utf8 = 65001, westernEuropean = 1252, shiftJis = 932;
+constexpr unsigned utf8 = 65001, westernEuropean = 1252, shiftJis = 932, utf7 = 65000;
 constexpr std::size_t chunkSizes[] = {1, 2, 3, 64 * 1024};
 
 struct Decoded {
@@ -50,6 +50,8 @@ TEST(CodePageDecoder, DecodesTextSplitAnywhereIntoChunks) {
       {shiftJis, "\x93\xFA\xB1\x96\x7B\r\n\x93\xFA\r\x96\x7B", U"\u65E5\uFF71\u672C\n\u65E5\r\u672C"},
       // 0x5C and 0x7B as trail bytes are no characters of their own: 表 is 95 5C.
       {shiftJis, "\x95\x5C\x96\x7B", U"\u8868\u672C"},
+      // A stateful code page, decoded as a whole at the end.
+      {utf7, "Hi Mom -+Jjo--!\r\n", U"Hi Mom -\u263A-!\n"},
       {utf8, "", U""},
   };
   for (const DecodeCase& c : cases)
@@ -62,16 +64,17 @@ TEST(CodePageDecoder, DecodesTextSplitAnywhereIntoChunks) {
 
 TEST(CodePageDecoder, StopsAtBytesThatDoNotDecodeGivingEveryCharacterBefore) {
   const std::vector<DecodeCase> cases = {
-      {utf8, "ab\xFF" "cd", U"ab"},
-      {utf8, "a\xC0\x80", U"a"},               // overlong
-      {utf8, "a\xED\xA0\x80z", U"a"},          // a surrogate
-      {utf8, "a\xF4\x90\x80\x80z", U"a"},      // past U+10FFFF
-      {utf8, "a\xE2\x82z", U"a"},              // cut short
-      {utf8, "a\x80z", U"a"},                  // stray continuation byte
-      {utf8, "ok\r\n\xE2\x82", U"ok\n"},       // cut off by the end
-      {shiftJis, "a\x81\x20z", U"a"},          // no trail byte
+      {utf8, "ab\xFF!z", U"ab"},
+      {utf8, "a\xC0\x80", U"a"},                   // overlong
+      {utf8, "a\xED\xA0\x80z", U"a"},              // a surrogate
+      {utf8, "a\xF4\x90\x80\x80z", U"a"},          // past U+10FFFF
+      {utf8, "a\xE2\x82z", U"a"},                  // cut short
+      {utf8, "a\x80z", U"a"},                      // stray continuation byte
+      {utf8, "ok\r\n\xE2\x82", U"ok\n"},           // cut off by the end
+      {shiftJis, "a\x81\x20z", U"a"},              // no trail byte
       {shiftJis, "\x93\xFA\x85\x40z", U"\u65E5"},  // unassigned
-      {shiftJis, "\x93\xFA\x93", U"\u65E5"},   // a lead byte at the end
+      {shiftJis, "\x93\xFA\x93", U"\u65E5"},       // a lead byte at the end
+      {utf7, "a+2D0-z", U"a"},                     // a lone surrogate
   };
   for (const DecodeCase& c : cases)
     for (const std::size_t chunk : chunkSizes) {

@@ -14,17 +14,19 @@
 
 namespace plix::platform {
 
+namespace {
+
 // An open descriptor. A FIFO is opened without waiting for a writer, so that
 // opening never blocks; its first read opens it again, this time waiting, so
 // that a reader still waits for a writer as a FIFO's reader does.
-class InputFile::Handle {
+class Descriptor final : public InputFile::Handle {
  public:
-  Handle(int fd, bool fifo) : fd_(fd), reopen_(fifo) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { ::close(fd_); }
+  Descriptor(int fd, bool fifo) : fd_(fd), reopen_(fifo) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() override { ::close(fd_); }
 
-  ReadResult read(char* buffer, std::size_t size) {
+  InputFile::ReadResult read(char* buffer, std::size_t size) override {
     if (reopen_) {
       reopen_ = false;
       if (const int e = reopenWaiting(); e != 0) return {0, e};
@@ -61,15 +63,7 @@ class InputFile::Handle {
   bool reopen_;
 };
 
-InputFile::InputFile() = default;
-InputFile::InputFile(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
-InputFile::InputFile(InputFile&&) noexcept = default;
-InputFile& InputFile::operator=(InputFile&&) noexcept = default;
-InputFile::~InputFile() = default;
-
-InputFile::ReadResult InputFile::read(char* buffer, std::size_t size) { return handle_->read(buffer, size); }
-
-void InputFile::close() { handle_.reset(); }
+}  // namespace
 
 std::string errorMessage(int errorNumber) { return std::strerror(errorNumber); }
 
@@ -107,7 +101,7 @@ InputFile openForReading(const std::string& path) {
       fail(e);
     }
   }
-  return InputFile(std::make_unique<InputFile::Handle>(fd, fifo));
+  return InputFile(std::make_unique<Descriptor>(fd, fifo));
 }
 
 std::unique_ptr<TextDecoder> fileTextDecoder() { return utf8TextDecoder(LineEnds::lf); }

@@ -14,13 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <new>
 #include <string>
 
 #include "Core/Interrupt.hpp"
 #include "Platform/Platform.hpp"
-#include "Platform/Posix/Streams.hpp"
 #include "Platform/ProgramName.hpp"
+#include "Platform/RuntimeLimits.hpp"
 
 namespace plix::platform {
 
@@ -61,10 +60,6 @@ void installSignalHandlers() {
 
 // ---- Runtime limits ----
 
-// The reports, made before they can be needed: writing one allocates nothing.
-std::string memoryReport;
-std::string stackReport;
-
 // The guard below the large stack; a fault inside it is a stack overflow.
 std::atomic<std::uintptr_t> guardBegin{0};
 std::atomic<std::uintptr_t> guardEnd{0};
@@ -82,24 +77,9 @@ extern "C" void onSegv(int sig, siginfo_t* info, void*) {
   ::raise(sig);
 }
 
-[[noreturn]] void onTerminate() noexcept {
-  if (const std::exception_ptr e = std::current_exception()) {
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::bad_alloc&) {
-      endAtRuntimeLimit(RuntimeLimit::memory);
-    } catch (...) {
-    }
-  }
-  std::abort();
-}
-
-void installRuntimeLimitHandlers() {
-  memoryReport = programName() + ": out of memory\n";
-  stackReport = programName() + ": stack overflow\n";
-  (void)posix::standardOutput();  // exists before a handler may flush it
-  std::set_terminate(onTerminate);
-
+// A stack overflow on the logic's thread is a fault in the guard below its
+// stack, handled on the alternate stack.
+void installStackOverflowHandler() {
   struct sigaction sa {};
   sa.sa_sigaction = onSegv;
   sigemptyset(&sa.sa_mask);
@@ -296,7 +276,8 @@ int runOnLargeStack(const std::function<int()>& logic) {
 void runProcess(const std::function<int()>& logic) {
   (void)programName();  // fixed when the process starts
   installSignalHandlers();
-  installRuntimeLimitHandlers();
+  prepareRuntimeLimitEnds();
+  installStackOverflowHandler();
   const int status = runOnLargeStack([&] {
     capMemory();
     return logic();
@@ -304,17 +285,6 @@ void runProcess(const std::function<int()>& logic) {
   _exit(status);
 }
 
-void endAtRuntimeLimit(RuntimeLimit limit) noexcept {
-  posix::standardOutput().flushRaw();
-  const bool memory = limit == RuntimeLimit::memory;
-  const std::string& report = memory ? memoryReport : stackReport;
-  if (!report.empty()) {
-    posix::writeStderrRaw(report.data(), report.size());
-  } else {
-    const char* text = memory ? "out of memory\n" : "stack overflow\n";
-    posix::writeStderrRaw(text, std::strlen(text));
-  }
-  _exit(memory ? outOfMemoryStatus : stackOverflowStatus);
-}
+void terminateProcess(int status) noexcept { _exit(status); }
 
 }  // namespace plix::platform

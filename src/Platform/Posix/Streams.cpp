@@ -1,12 +1,11 @@
 // Standard output and standard error on file descriptors 1 and 2. Text is
 // UTF-8 with LF line ends, so bytes pass unchanged.
-#include "Platform/Posix/Streams.hpp"
-
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "Platform/Platform.hpp"
+#include "Platform/StandardStreams.hpp"
 
 namespace plix::platform {
 
@@ -31,25 +30,11 @@ class Descriptor final : public RawOutput {
 Descriptor stdoutDescriptor(STDOUT_FILENO);
 Descriptor stderrDescriptor(STDERR_FILENO);
 
-OutStream& standardError() {
-  static OutStream s(stderrDescriptor, "<stderr>", OutStream::Buffering::none, LineEnds::lf);
-  return s;
-}
-
 }  // namespace
 
 LineEnds nativeLineEnds() { return LineEnds::lf; }
 
-OutStream& posix::standardOutput() {
-  static OutStream s(stdoutDescriptor, "<stdout>", OutStream::Buffering::byDevice, LineEnds::lf);
-  return s;
-}
-
-void posix::writeStderrRaw(const char* data, std::size_t size) noexcept { stderrDescriptor.writeAll(data, size); }
-
-void writeStdout(std::string_view text) { posix::standardOutput().write(text); }
-void flushStdout() { posix::standardOutput().flush(); }
-void writeStderr(std::string_view text) { standardError().write(text); }
-void flushStderr() { standardError().flush(); }
+RawOutput& stdoutDevice() { return stdoutDescriptor; }
+RawOutput& stderrDevice() { return stderrDescriptor; }
 
 }  // namespace plix::platform
