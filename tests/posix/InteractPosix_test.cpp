@@ -27,31 +27,17 @@ using testsupport::runScenario;
 
 std::string report(const std::string& text) { return "scenarios: " + text + "\n"; }
 
-class InteractRunnerPosix : public testsupport::FileTextTest {};
+class InteractRunnerPosix : public testsupport::InteractRunnerTest {};
 
 }  // namespace
 
 TEST_F(InteractRunnerPosix, WritesUtf8AndLineEndsUnchanged) {
-  struct Row {
-    std::string name;
-    std::string scenario;
-    std::string input;
-    std::string out;
-  };
-  const std::vector<Row> rows = {
+  expectWrites({
       {"CR LF lines pass through unchanged here", "interactF-identity", "a\r\nb\r\n", "a\r\nb\r\n\n"},
       {"multi-byte characters round trip", "interactF-identity", "\xc3\xa9\xe2\x98\x83\xf0\x9d\x84\x9e",
        "\xc3\xa9\xe2\x98\x83\xf0\x9d\x84\x9e\n"},
       {"function ignoring its text, undecodable file", "interactF-ignore", "\xff\xfe", "ignored \xe2\x98\x83\n"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    file("input.txt", row.input);
-    const Outcome run = runScenario(dir_, row.scenario);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, row.out);
-    EXPECT_EQ(run.err, "");
-  }
+  });
 }
 
 TEST_F(InteractRunnerPosix, WritesUpToAnUndecodableByteThenReports) {

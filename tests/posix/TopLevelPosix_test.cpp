@@ -125,23 +125,10 @@ TEST_F(TopLevelRunPosix, MemoryRunningOutEndsWithAOneLineReport) {
   // warnings of its own when the stack overflow is reported.
   GTEST_SKIP() << "the sanitizers own memory and stack limits";
 #endif
-  struct Row {
-    std::string scenario;
-    int status;
-    std::string err;
-  };
-  const std::vector<Row> rows = {
+  expectLimitEnds({
       {"top-out-of-memory", platform::outOfMemoryStatus, "prog: out of memory\n"},
       {"top-out-of-memory-gmp", platform::outOfMemoryStatus, "prog: out of memory\n"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.scenario);
-    const Outcome o = run(scenario(row.scenario));
-    EXPECT_EQ(o.signal, 0) << "no core dump";
-    EXPECT_EQ(o.status, row.status);
-    EXPECT_EQ(o.out, "before\n");
-    EXPECT_EQ(o.err, row.err);
-  }
+  });
 }
 
 // Some containers and CI runners cap the address space: the largest stack

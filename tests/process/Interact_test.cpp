@@ -23,31 +23,17 @@ using testsupport::runScenario;
 
 std::string report(const std::string& text) { return lines("scenarios: " + text + "\n"); }
 
-class InteractRunner : public testsupport::FileTextTest {};
+class InteractRunner : public testsupport::InteractRunnerTest {};
 
 }  // namespace
 
 TEST_F(InteractRunner, WritesTheResultAndOneLineEnd) {
-  struct Row {
-    std::string name;
-    std::string scenario;
-    std::string input;
-    std::string out;
-  };
-  const std::vector<Row> rows = {
+  expectWrites({
       {"empty file", "interactF-identity", "", "\n"},
       {"last line without a line end", "interactF-identity", "a\nlast", "a\nlast\n"},
       {"only the first line needed", "interactF-upToLineEnd", "one\ntwo\n", "one\n"},
       {"function applied once the file is open", "interactF-marked", "x", "[applied]x\n"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    file("input.txt", row.input);
-    const Outcome run = runScenario(dir_, row.scenario);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, lines(row.out));
-    EXPECT_EQ(run.err, "");
-  }
+  });
 }
 
 TEST_F(InteractRunner, CannotOpenItsFile) {

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Core/Text.hpp"
 #include "Failure/Failure.hpp"
 #include "Platform/Platform.hpp"
 #include "PlixUtil/Interact.hpp"
+#include "ProcessTest.hpp"
 #include "TestSupport.hpp"
 
 namespace testsupport {
@@ -28,6 +30,28 @@ class FileTextTest : public testing::Test {
 
   TempDir tmp_{"filetext"};
   const std::filesystem::path dir_ = tmp_.path();
+};
+
+// The file-to-console runner as a process: each row's file as input.txt,
+// the scenario run on it, and what it writes, with the platform's line ends.
+class InteractRunnerTest : public FileTextTest {
+ protected:
+  struct Writes {
+    std::string name;
+    std::string scenario;
+    std::string input;
+    std::string out;
+  };
+  void expectWrites(const std::vector<Writes>& rows) const {
+    for (const Writes& row : rows) {
+      SCOPED_TRACE(row.name);
+      file("input.txt", row.input);
+      const Outcome run = runScenario(dir_, row.scenario);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, lines(row.out));
+      EXPECT_EQ(run.err, "");
+    }
+  }
 };
 
 // The UTF-8 text of the file at `path` with the given line ends.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Process.hpp"
 #include "TestSupport.hpp"
@@ -29,6 +30,24 @@ class ProcessTest : public testing::Test {
     launch.program = launch.argv0 = PLIX_DAY11;
     launch.cwd = dir_;
     return launch;
+  }
+
+  // A scenario that writes "before" and then ends at one of the runtime's
+  // limits, with a one-line report.
+  struct LimitEnd {
+    std::string scenario;
+    int status;
+    std::string report;
+  };
+  void expectLimitEnds(const std::vector<LimitEnd>& ends) const {
+    for (const LimitEnd& end : ends) {
+      SCOPED_TRACE(end.scenario);
+      const Outcome o = run(scenario(end.scenario));
+      EXPECT_EQ(o.signal, 0) << "no core dump";
+      EXPECT_EQ(o.status, end.status);
+      EXPECT_EQ(o.out, lines("before\n"));
+      EXPECT_EQ(o.err, lines(end.report));
+    }
   }
 
   TempDir tmp_{"process"};
