@@ -121,11 +121,13 @@ SCENARIO("top-dependency-loop") {
 }
 
 
-// Allocations far beyond what any machine has: they fail at once, through
-// the C++ allocator and through GMP's.
+// Allocations beyond the address space of a process (256 TiB): they fail
+// at once, through the C++ allocator and through GMP's. One that fits in the
+// address space need not: under wine, 64 TiB takes half a minute and 16 GB
+// of memory to be refused.
 SCENARIO("top-out-of-memory-huge") {
   platform::writeStdout("before\n");
-  std::vector<char> huge(std::size_t{1} << 46);
+  std::vector<char> huge(std::size_t{1} << 48);
   platform::writeStdout(std::to_string(huge.size()));
 }
 
@@ -133,7 +135,7 @@ SCENARIO("top-out-of-memory-gmp-huge") {
   platform::writeStdout("before\n");
   void* (*allocate)(std::size_t) = nullptr;
   mp_get_memory_functions(&allocate, nullptr, nullptr);
-  void* huge = allocate(std::size_t{1} << 46);
+  void* huge = allocate(std::size_t{1} << 48);
   platform::writeStdout(huge ? "allocated\n" : "no memory\n");
 }
 

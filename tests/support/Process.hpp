@@ -1,7 +1,8 @@
 // Starting a program of this project as a child process, with a chosen first
 // word of its command line, working directory and standard output, and
 // collecting its exact output, report and exit status. One implementation
-// per system (posix/, windows/); the options marked POSIX are only there.
+// per system (posix/, windows/); the options marked POSIX or Windows are
+// only there.
 #pragma once
 
 #include <chrono>
@@ -39,6 +40,10 @@ struct Launch {
   std::vector<int> ignoredSignals;         // ignored when the program starts, as nohup does
   std::uint64_t addressSpaceLimit = 0;     // bytes, as ulimit -v sets it; 0: none
   std::uint64_t fileSizeLimit = 0;         // bytes, as ulimit -f sets it; 0: none
+
+  // Windows only. Without it the program has a hidden console of its own,
+  // where interrupt() reaches it alone.
+  bool withoutConsole = false;  // no console at all (DETACHED_PROCESS): it cannot be interrupted
 };
 
 struct Outcome {

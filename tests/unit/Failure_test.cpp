@@ -105,7 +105,7 @@ TEST(ReasonForErrno, TheCompleteRule) {
       {"unsatisfied constraints", {ENOTEMPTY}},
       {"protocol error", {EPROTO, EPROTONOSUPPORT, EPROTOTYPE}},
       {"timeout", {ETIME, ETIMEDOUT}},
-      {"failed", {0, EFAULT, ECANCELED, ECONNABORTED, EOVERFLOW, ENOTBLK, -1, 100000}},
+      {"failed", {0, EFAULT, ECANCELED, ECONNABORTED, EOVERFLOW, EOWNERDEAD, ENOTRECOVERABLE, -1, 100000}},
   };
   for (const Row& row : rows)
     for (int n : row.numbers) EXPECT_EQ(reasonText(reasonForErrno(n)), row.reason) << "errno " << n;
