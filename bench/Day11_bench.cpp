@@ -122,8 +122,10 @@ int main(int argc, char** argv) {
   const auto sim = reporter.fastestTimes.find("tenThousandRounds");
   const auto flatLoop = reporter.fastestTimes.find("tenThousandRoundsFlatLoop");
   if (sim != reporter.fastestTimes.end() && flatLoop != reporter.fastestTimes.end())
-    std::printf("10,000 rounds, fastest of each: simulation %.3f ms, flat loop with %% %.3f ms, ratio %.2f (goal: at most 0.5)\n",
-                sim->second, flatLoop->second, sim->second / flatLoop->second);
+    std::printf(
+        "10,000 rounds, fastest of each: simulation %.3f ms, flat loop with %% %.3f ms, ratio %.2f (goal: at most "
+        "0.5)\n",
+        sim->second, flatLoop->second, sim->second / flatLoop->second);
 
   const RunDirectory empty(false);
   const double day11Start = medianStart(PLIX_DAY11, empty.path);
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
   const RunDirectory withInput(true);
   rusage usage{};
   const int status = runOnce(PLIX_DAY11, withInput.path, usage);
-  std::printf("peak memory of one run of day11: %ld KiB (goal: under 16384 KiB)\n", status == 0 ? usage.ru_maxrss : -1L);
+  std::printf("peak memory of one run of day11: %ld KiB (goal: under 16384 KiB)\n",
+              status == 0 ? usage.ru_maxrss : -1L);
   benchmark::Shutdown();
 }

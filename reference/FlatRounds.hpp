@@ -30,7 +30,9 @@ inline std::vector<std::int64_t> counts(std::span<const Days::Day11::MonkeyRow> 
       mine.swap(items[i]);
       handled[i] += static_cast<std::int64_t>(mine.size());
       for (std::uint64_t x : mine) {
-        const std::uint64_t w = s.kind == OpKind::add ? (x + k) % m : s.kind == OpKind::multiply ? x * k % m : x * x % m;
+        const std::uint64_t w = s.kind == OpKind::add        ? (x + k) % m
+                                : s.kind == OpKind::multiply ? x * k % m
+                                                             : x * x % m;
         items[static_cast<std::size_t>(w % d == 0 ? s.ifDivisible : s.ifNotDivisible)].push_back(w);
       }
       mine.clear();

@@ -121,7 +121,8 @@ CellRange<T> cells(List<T> xs) {
 template <class T>
 List<T> fromVector(std::vector<T> values) {
   List<T> out;
-  for (auto it = values.rbegin(); it != values.rend(); ++it) out = List<T>::cons(Lazy<T>(std::move(*it)), std::move(out));
+  for (auto it = values.rbegin(); it != values.rend(); ++it)
+    out = List<T>::cons(Lazy<T>(std::move(*it)), std::move(out));
   return out;
 }
 

@@ -49,8 +49,8 @@ class Operation {
   Operation(MultiplyBy<W> f) : form_(std::move(f)) {}
   Operation(Square<W> f) : form_(std::move(f)) {}
   template <class F>
-    requires(!std::same_as<std::decay_t<F>, Operation> && std::is_invocable_r_v<W, F&, const W&>)
-  Operation(F f) : form_(Function(std::move(f))) {}
+  requires(!std::same_as<std::decay_t<F>, Operation> && std::is_invocable_r_v<W, F&, const W&>) Operation(F f)
+      : form_(Function(std::move(f))) {}
 
   // The form of a table row: x + k, x * k or x * x (k unused).
   static Operation of(OpKind kind, W k, ArithmeticOf<W> arith) {

@@ -35,8 +35,9 @@ class ReceiverTest {
 
   ReceiverTest(DivisibleBy<W> f) : form_(std::move(f)) {}
   template <class F>
-    requires(!std::same_as<std::decay_t<F>, ReceiverTest> && std::is_invocable_r_v<std::int64_t, F&, const W&>)
-  ReceiverTest(F f) : form_(Function(std::move(f))) {}
+  requires(!std::same_as<std::decay_t<F>, ReceiverTest> && std::is_invocable_r_v<std::int64_t, F&, const W&>)
+      ReceiverTest(F f)
+      : form_(Function(std::move(f))) {}
 
   // `ifDivisible` for the multiples of `divisor`, else `ifNotDivisible`; the
   // arithmetic rejects a divisor it cannot test.

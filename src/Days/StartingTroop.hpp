@@ -70,7 +70,8 @@ auto troopFromTable(std::span<const MonkeyRow> table, const Arith& arith) {
     for (std::int64_t x : row.items.levels()) levels.push_back(arith.lift(x));
     Operation<W> op = Operation<W>::of(row.kind, arith.lift(row.constant), arith);
     ReceiverTest<W> target = ReceiverTest<W>::divisibility(arith, row.divisor, row.ifDivisible, row.ifNotDivisible);
-    troop.push_back(MonkeyOf<W>{plix::fromVector(std::move(levels)), std::move(op), std::move(target), std::int64_t{0}});
+    troop.push_back(
+        MonkeyOf<W>{plix::fromVector(std::move(levels)), std::move(op), std::move(target), std::int64_t{0}});
   }
   return plix::fromVector(std::move(troop));
 }

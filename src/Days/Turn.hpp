@@ -108,11 +108,11 @@ inline constexpr MonkeyRound monkeyRound{};
 inline ApplyTimes<MonkeyRound> runRounds(std::int64_t n) { return applyTimes(n, monkeyRound); }
 
 // The simulation is compiled once for each worry representation.
-#define PLIX_DAY11_TURN_INSTANCES(EXTERN, W)                                                  \
-  EXTERN template plix::List<ThrowOf<W>> handleItems<W>(const MonkeyOf<W>&);                   \
-  EXTERN template TroopOf<W> addItem<W>(const ThrowOf<W>&, const TroopOf<W>&);                 \
-  EXTERN template TroopOf<W> clearMonkey<W>(std::int64_t, const TroopOf<W>&);                  \
-  EXTERN template TroopOf<W> monkeyCycle<W>(const TroopOf<W>&, std::int64_t);                  \
+#define PLIX_DAY11_TURN_INSTANCES(EXTERN, W)                                   \
+  EXTERN template plix::List<ThrowOf<W>> handleItems<W>(const MonkeyOf<W>&);   \
+  EXTERN template TroopOf<W> addItem<W>(const ThrowOf<W>&, const TroopOf<W>&); \
+  EXTERN template TroopOf<W> clearMonkey<W>(std::int64_t, const TroopOf<W>&);  \
+  EXTERN template TroopOf<W> monkeyCycle<W>(const TroopOf<W>&, std::int64_t);  \
   EXTERN template TroopOf<W> MonkeyRound::repeated<W>(std::int64_t, const TroopOf<W>&) const;
 PLIX_DAY11_TURN_INSTANCES(extern, Worry)
 PLIX_DAY11_TURN_INSTANCES(extern, Residue)

@@ -28,7 +28,8 @@ template <class W>
 class WorkingTroop {
  public:
   explicit WorkingTroop(const TroopOf<W>& troop) {
-    for (const plix::Cons<MonkeyOf<W>>& c : plix::cells(troop)) monkeys_.push_back(Working{c.head.force(), {}, false, 0});
+    for (const plix::Cons<MonkeyOf<W>>& c : plix::cells(troop))
+      monkeys_.push_back(Working{c.head.force(), {}, false, 0});
   }
 
   std::size_t size() const { return monkeys_.size(); }
@@ -42,9 +43,9 @@ class WorkingTroop {
     out.reserve(monkeys_.size());
     for (const Working& m : monkeys_) {
       plix::List<W> received = plix::fromVector(m.items.values());
-      plix::List<W> xs = m.loaded                ? std::move(received)
-                         : m.items.count() == 0  ? m.record.items
-                                                 : plix::append(m.record.items, std::move(received));
+      plix::List<W> xs = m.loaded               ? std::move(received)
+                         : m.items.count() == 0 ? m.record.items
+                                                : plix::append(m.record.items, std::move(received));
       out.push_back(MonkeyOf<W>{std::move(xs), m.record.op, m.record.target, raisedBy(m.record.insp, m.handled)});
     }
     return plix::fromVector(std::move(out));
@@ -94,8 +95,8 @@ class WorkingTroop {
 
   // A form of the starting troop: pure, so the order of its calls is not seen.
   template <class F>
-  static constexpr bool inlineForm = !std::is_same_v<F, typename Operation<W>::Function> &&
-                                     !std::is_same_v<F, typename ReceiverTest<W>::Function>;
+  static constexpr bool inlineForm =
+      !std::is_same_v<F, typename Operation<W>::Function> && !std::is_same_v<F, typename ReceiverTest<W>::Function>;
 
   static void load(Working& m) {
     Items all;

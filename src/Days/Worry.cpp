@@ -99,7 +99,8 @@ std::int64_t Worry::mod(std::int64_t d) const {
   // The remainder of the magnitude by a one-limb divisor, without allocating; the floored remainder of a negative
   // value is its complement.
   const mpz_srcptr v = big_->get_mpz_t();
-  const auto r = static_cast<std::int64_t>(mpn_mod_1(mpz_limbs_read(v), static_cast<mp_size_t>(mpz_size(v)), static_cast<mp_limb_t>(d)));
+  const auto r = static_cast<std::int64_t>(
+      mpn_mod_1(mpz_limbs_read(v), static_cast<mp_size_t>(mpz_size(v)), static_cast<mp_limb_t>(d)));
   return mpz_sgn(v) < 0 && r != 0 ? d - r : r;
 }
 

@@ -91,7 +91,8 @@ IoReason reasonForErrno(int e) {
     std::initializer_list<int> numbers;
   };
   static const Row rows[] = {
-      {IoReason::doesNotExist, {ENOENT, ESRCH, ENXIO, ECHILD, ECONNREFUSED, EHOSTUNREACH, ENETUNREACH, ENODATA, ENOMSG}},
+      {IoReason::doesNotExist,
+       {ENOENT, ESRCH, ENXIO, ECHILD, ECONNREFUSED, EHOSTUNREACH, ENETUNREACH, ENODATA, ENOMSG}},
       {IoReason::permissionDenied, {EPERM, EACCES, EFBIG, EROFS}},
       {IoReason::resourceExhausted,
        {E2BIG, EAGAIN, ENOMEM, ENFILE, EMFILE, ENOSPC, EMLINK, ENOLCK, EMSGSIZE, ENOBUFS, ENOSR}},

@@ -2,4 +2,6 @@
 #include "Days/Day11.hpp"
 #include "Main/TopLevel.hpp"
 
-int main() { plix::topLevelRun([] { Days::Day11::runB(); }); }
+int main() {
+  plix::topLevelRun([] { Days::Day11::runB(); });
+}

@@ -29,7 +29,7 @@ using plix::Lazy;
 namespace detail {
 
 template <class T>
-inline constexpr bool wrapsAround = std::is_integral_v<T> && std::is_signed_v<T>;
+inline constexpr bool wrapsAround = std::is_integral_v<T>&& std::is_signed_v<T>;
 
 }  // namespace detail
 

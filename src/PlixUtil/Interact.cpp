@@ -70,8 +70,8 @@ namespace detail {
 
 Text fileText(plix::platform::InputFile file, std::string path, std::unique_ptr<plix::platform::TextDecoder> decoder,
               std::size_t chunkSize) {
-  auto reader = std::make_shared<FileReader>(
-      FileReader{std::move(file), std::move(path), std::move(decoder), std::vector<char>(chunkSize > 0 ? chunkSize : 1)});
+  auto reader = std::make_shared<FileReader>(FileReader{std::move(file), std::move(path), std::move(decoder),
+                                                        std::vector<char>(chunkSize > 0 ? chunkSize : 1)});
   return readFrom(reader);
 }
 

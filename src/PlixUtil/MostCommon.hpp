@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Failure/Failure.hpp"
 #include "Core/List.hpp"
+#include "Failure/Failure.hpp"
 #include "PlixUtil/ElementOps.hpp"
 
 namespace PlixUtil {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "Failure/Failure.hpp"
 #include "Core/List.hpp"
+#include "Failure/Failure.hpp"
 
 namespace PlixUtil {
 
@@ -117,8 +117,7 @@ List<T> stepped(std::int64_t n, List<T> list, Step step) {
 // "Prelude.init: empty list" there, as two or more right steps do.
 template <class T>
 List<T> rightBy2To63(List<T> xs) {
-  Lazy<List<T>> rotated =
-      plix::defer([xs] { return rotateR(stepsLike2To63(xs, plix::ListError::initOfEmpty), xs); });
+  Lazy<List<T>> rotated = plix::defer([xs] { return rotateR(stepsLike2To63(xs, plix::ListError::initOfEmpty), xs); });
   Lazy<T> head = Lazy<T>::deferred([rotated]() -> T { return rotated.force().force()->head.force(); });
   List<T> rest = List<T>::deferred([rotated] { return rotated.force().force()->tail; });
   return List<T>::cons(std::move(head), std::move(rest));

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Failure/Failure.hpp"
 #include "Core/List.hpp"
 #include "Core/Tuple.hpp"
+#include "Failure/Failure.hpp"
 
 namespace PlixUtil {
 

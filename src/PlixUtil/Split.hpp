@@ -22,14 +22,13 @@ namespace detail {
 // holds at least one element and the split always moves on.
 template <class T>
 List<T> fieldFrom(Lazy<T> delimiter, List<T> at, bool first) {
-  return List<T>::deferredCell(
-      [delimiter = std::move(delimiter), at = std::move(at), first]() -> plix::Cell<T> {
-        const plix::Cell<T>& c = at.force();
-        if (!c) return std::nullopt;
-        bool isDelimiter = Eq<T>::equal(c->head, delimiter);
-        if (isDelimiter && !first) return std::nullopt;
-        return plix::Cons<T>{c->head, fieldFrom(delimiter, c->tail, false)};
-      });
+  return List<T>::deferredCell([delimiter = std::move(delimiter), at = std::move(at), first]() -> plix::Cell<T> {
+    const plix::Cell<T>& c = at.force();
+    if (!c) return std::nullopt;
+    bool isDelimiter = Eq<T>::equal(c->head, delimiter);
+    if (isDelimiter && !first) return std::nullopt;
+    return plix::Cons<T>{c->head, fieldFrom(delimiter, c->tail, false)};
+  });
 }
 
 // The input after `field`, which began at input cell `at`: the field's cells
@@ -72,9 +71,8 @@ plix::Cell<List<T>> splitCell(const Lazy<T>& delimiter, List<T> input) {
 // (element, delimiter), one scan serving the field and what follows it.
 template <class T>
 List<List<T>> splitOn(Lazy<T> delimiter, List<T> input) {
-  return List<List<T>>::deferredCell([delimiter = std::move(delimiter), input = std::move(input)] {
-    return detail::splitCell(delimiter, input);
-  });
+  return List<List<T>>::deferredCell(
+      [delimiter = std::move(delimiter), input = std::move(input)] { return detail::splitCell(delimiter, input); });
 }
 
 }  // namespace PlixUtil

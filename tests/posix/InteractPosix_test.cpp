@@ -41,7 +41,9 @@ TEST_F(InteractRunnerPosix, WritesUtf8AndLineEndsUnchanged) {
 }
 
 TEST_F(InteractRunnerPosix, WritesUpToAnUndecodableByteThenReports) {
-  file("input.txt", "ab\n\xff" "cd");
+  file("input.txt",
+       "ab\n\xff"
+       "cd");
   const Outcome run = runScenario(dir_, "interactF-identity");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "ab\n");

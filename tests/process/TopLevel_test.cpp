@@ -62,8 +62,12 @@ TEST_F(TopLevelRun, EachFailureKindEndsWithItsReportAndStatusOne) {
 
 TEST_F(TopLevelRun, ProgramNameIsTheFirstWordAfterItsLastSeparator) {
   const std::vector<std::pair<std::string, std::string>> names = {
-      {"C:\\tools\\prog.exe", "prog.exe"}, {"prog", "prog"}, {"dir/sub\\prog", "prog"},
-      {"\\prog", "\\prog"},                {"dir\\", ""},    {"/usr/local/bin/day11", "day11"},
+      {"C:\\tools\\prog.exe", "prog.exe"},
+      {"prog", "prog"},
+      {"dir/sub\\prog", "prog"},
+      {"\\prog", "\\prog"},
+      {"dir\\", ""},
+      {"/usr/local/bin/day11", "day11"},
   };
   for (const auto& [argv0, name] : names) {
     SCOPED_TRACE(argv0);

@@ -25,9 +25,7 @@ SCENARIO("interactF-identity") {
   PlixUtil::interactF("input.txt", [](Text t) { return t; });
 }
 
-SCENARIO("interactF-upToLineEnd") {
-  PlixUtil::interactF("input.txt", upToLineEnd);
-}
+SCENARIO("interactF-upToLineEnd") { PlixUtil::interactF("input.txt", upToLineEnd); }
 
 SCENARIO("interactF-ignore") {
   PlixUtil::interactF("input.txt", [](Text) { return plix::text("ignored \xe2\x98\x83"); });

@@ -3,8 +3,8 @@
 // entry. A missing or unknown name is a usage error (status 64).
 #include <cstdio>
 
-#include "Scenarios.hpp"
 #include "Main/TopLevel.hpp"
+#include "Scenarios.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -31,8 +31,8 @@ struct Register {
 #define SCENARIO_CONCAT2(a, b) a##b
 #define SCENARIO_CONCAT(a, b) SCENARIO_CONCAT2(a, b)
 // SCENARIO("name") { ...entry action... }
-#define SCENARIO(name)                                                                                         \
-  static void SCENARIO_CONCAT(scenarioBody, __LINE__)();                                                      \
-  static const ::scenarios::Register SCENARIO_CONCAT(scenarioReg, __LINE__)(name,                             \
+#define SCENARIO(name)                                                                                                 \
+  static void SCENARIO_CONCAT(scenarioBody, __LINE__)();                                                               \
+  static const ::scenarios::Register SCENARIO_CONCAT(scenarioReg, __LINE__)(name,                                      \
                                                                             &SCENARIO_CONCAT(scenarioBody, __LINE__)); \
   static void SCENARIO_CONCAT(scenarioBody, __LINE__)()

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Failure/Failure.hpp"
 #include "Core/List.hpp"
+#include "Failure/Failure.hpp"
 #include "Platform/Platform.hpp"
 #include "Scenarios.hpp"
 
 using namespace plix;
 
 namespace {
-
 
 volatile bool keepRecursing = true;
 constexpr std::size_t frameSize = 512 * 1024;
@@ -93,7 +92,6 @@ SCENARIO("top-long-computation") {
   }
 }
 
-
 // A chain of nested deferred values, each needing the one before: forcing it
 // nests as deep as the chain is long.
 SCENARIO("top-deep-chain") {
@@ -119,7 +117,6 @@ SCENARIO("top-dependency-loop") {
   self = defer([&] { return self.force() + 1; });
   (void)self.force();
 }
-
 
 // Allocations beyond the address space of a process (256 TiB): they fail
 // at once, through the C++ allocator and through GMP's. One that fits in the

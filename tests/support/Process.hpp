@@ -36,10 +36,10 @@ struct Launch {
   std::chrono::seconds patience{60};  // longest wait for output or the end
 
   // POSIX only.
-  bool unprivileged = false;               // as nobody (65534) when run as root
-  std::vector<int> ignoredSignals;         // ignored when the program starts, as nohup does
-  std::uint64_t addressSpaceLimit = 0;     // bytes, as ulimit -v sets it; 0: none
-  std::uint64_t fileSizeLimit = 0;         // bytes, as ulimit -f sets it; 0: none
+  bool unprivileged = false;            // as nobody (65534) when run as root
+  std::vector<int> ignoredSignals;      // ignored when the program starts, as nohup does
+  std::uint64_t addressSpaceLimit = 0;  // bytes, as ulimit -v sets it; 0: none
+  std::uint64_t fileSizeLimit = 0;      // bytes, as ulimit -f sets it; 0: none
 
   // Windows only. Without it the program has a hidden console of its own,
   // where interrupt() reaches it alone.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Day11Support.hpp"
-#include "FlatRounds.hpp"
 #include "Failure/Failure.hpp"
+#include "FlatRounds.hpp"
 #include "TestSupport.hpp"
 
 using namespace day11test;
@@ -25,13 +25,8 @@ TEST(Day11Answer, ProductOfTheTwoLargestCounts) {
   };
   const std::int64_t two32 = std::int64_t{1} << 32;
   const std::vector<Row> rows = {
-      {{5, 9, 9}, 81},
-      {{9, 5, 9}, 81},
-      {{1, 7, 3, 2}, 21},
-      {{-4, -3}, 12},
-      {{two32, two32, 1}, 0},
-      {{maxInt, 2}, -2},
-      {{maxInt, maxInt}, 1},
+      {{5, 9, 9}, 81},        {{9, 5, 9}, 81},   {{1, 7, 3, 2}, 21},    {{-4, -3}, 12},
+      {{two32, two32, 1}, 0}, {{maxInt, 2}, -2}, {{maxInt, maxInt}, 1},
   };
   for (const Row& r : rows) {
     std::vector<Monkey> ms;

@@ -63,8 +63,8 @@ TEST(Day11Troop, OperationsAndReceiverTestsAreExact) {
     std::int64_t receiver;
   };
   const std::vector<Case> tests = {
-      {4, Worry(0), 0}, {2, Worry(-6), 5}, {2, Worry(-7), 1}, {0, pow2(64), 2}, {0, pow2(64) + Worry(1), 6},
-      {6, Worry(13) * pow2(70), 2},
+      {4, Worry(0), 0}, {2, Worry(-6), 5},           {2, Worry(-7), 1},
+      {0, pow2(64), 2}, {0, pow2(64) + Worry(1), 6}, {6, Worry(13) * pow2(70), 2},
   };
   for (const Case& t : tests) EXPECT_EQ(target(startingMonkey(t.monkey))(t.level), t.receiver) << t.level.decimal();
 }
@@ -86,7 +86,8 @@ TEST(Day11Troop, FieldsAreDeferredAndIndependent) {
 
   // A record of failing fields builds without any work.
   const Monkey bad{List<Worry>::deferred([]() -> List<Worry> { plix::raiseList(plix::ListError::headOfEmpty); }),
-                   failing<Operation<Worry>>("op"), failing<ReceiverTest<Worry>>("target"), failing<std::int64_t>("insp")};
+                   failing<Operation<Worry>>("op"), failing<ReceiverTest<Worry>>("target"),
+                   failing<std::int64_t>("insp")};
   EXPECT_EQ(failureOf([&] { (void)items(bad); }), "Prelude.head: empty list");
   EXPECT_EQ(failureOf([&] { (void)op(bad); }), "op");
 }

@@ -131,7 +131,8 @@ TEST(Day11Round, RoundIsTheTurnsInOrder) {
   Monkey square = startingMonkey(6);
   square.target = ReceiverTest<Worry>([](const Worry& w) { return w.mod(3) == 0 ? std::int64_t{2} : std::int64_t{1}; });
   Monkey selfish = startingMonkey(3);
-  selfish.target = ReceiverTest<Worry>([](const Worry& w) { return w.mod(2) == 0 ? std::int64_t{1} : std::int64_t{0}; });
+  selfish.target =
+      ReceiverTest<Worry>([](const Worry& w) { return w.mod(2) == 0 ? std::int64_t{1} : std::int64_t{0}; });
   for (const Troop& start : {initialMonkeys(), troopOf({square, selfish, lazyCount})}) {
     Troop byRound = start;
     Troop byTurns = start;

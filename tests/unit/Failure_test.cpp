@@ -12,8 +12,9 @@ using namespace plix;
 namespace {
 
 CallSite site(std::string function, std::string file, std::int64_t line, std::int64_t column) {
-  return CallSite{std::move(function), "Plix22-0.1.0.0-9qJntPG1QJFLB8WCjWGsJC", "PlixUtil", std::move(file), line, column,
-                  line + 7, column + 40};
+  return CallSite{
+      std::move(function), "Plix22-0.1.0.0-9qJntPG1QJFLB8WCjWGsJC", "PlixUtil", std::move(file), line, column, line + 7,
+      column + 40};
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ struct Mismatches {
 
 // Values where 64-bit arithmetic changes behaviour, then fixed-seed random ones.
 std::vector<std::uint64_t> edgeValues() {
-  std::vector<std::uint64_t> values = {0, 1, 2, kTwo32 - 1, kTwo32, kTwo32 + 1, kTwo63 - 1, kTwo63, kTwo63 + 1,
-                                       kMax - 1, kMax};
+  std::vector<std::uint64_t> values = {0,          1,      2,          kTwo32 - 1, kTwo32, kTwo32 + 1,
+                                       kTwo63 - 1, kTwo63, kTwo63 + 1, kMax - 1,   kMax};
   std::mt19937_64 random(20221211);
   for (int i = 0; i < 2000; ++i) values.push_back(random());
   for (int i = 0; i < 200; ++i) values.push_back(random() >> (random() % 64));  // every magnitude
@@ -108,8 +108,8 @@ TEST(FastDivisionReduce, ExactAcrossTheWhole64BitRangeForManyModuli) {
 // Random values are almost never multiples of a large divisor, so each divisor is also tried on its own multiples
 // (the top one included) and their neighbours.
 TEST(FastDivisionDivides, ExactAcrossTheWhole64BitRangeForManyDivisors) {
-  std::vector<std::uint64_t> divisors = {1, 3, 5, 7, 19, 9699690, 2147483647, kTwo32 - 1, kTwo32 + 1, kTwo63 - 25,
-                                         kTwo63 + 1, kMax};
+  std::vector<std::uint64_t> divisors = {1,          3,          5,          7,           19,         9699690,
+                                         2147483647, kTwo32 - 1, kTwo32 + 1, kTwo63 - 25, kTwo63 + 1, kMax};
   for (std::uint64_t power : powersOfTwo(1, 63)) divisors.push_back(power);
   const std::vector<std::uint64_t> values = edgeValues();
   std::mt19937_64 random(19);

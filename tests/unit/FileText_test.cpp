@@ -24,7 +24,7 @@ TEST_F(FileText, DecodesUtf8AndLineEndsInEitherConvention) {
     std::string name;
     std::string bytes;
     LineEnds convention;
-    std::string text;         // UTF-8 of the characters before the end or failure
+    std::string text;          // UTF-8 of the characters before the end or failure
     bool undecodable = false;  // the text breaks off with the decoding failure
   };
   const std::vector<Row> rows = {
@@ -37,9 +37,15 @@ TEST_F(FileText, DecodesUtf8AndLineEndsInEitherConvention) {
       {"multi-byte characters", "h\xc3\xa9 \xe2\x98\x83 \xf0\x9d\x84\x9e\n", LineEnds::lf,
        "h\xc3\xa9 \xe2\x98\x83 \xf0\x9d\x84\x9e\n"},
       {"highest code point", "\xf4\x8f\xbf\xbf", LineEnds::lf, "\xf4\x8f\xbf\xbf"},
-      {"invalid byte mid-text", "ab\xff" "cd", LineEnds::lf, "ab", true},
+      {"invalid byte mid-text",
+       "ab\xff"
+       "cd",
+       LineEnds::lf, "ab", true},
       {"stray continuation byte", "x\x80y", LineEnds::lf, "x", true},
-      {"missing continuation byte", "\xe2\x98" "a", LineEnds::lf, "", true},
+      {"missing continuation byte",
+       "\xe2\x98"
+       "a",
+       LineEnds::lf, "", true},
       {"truncated at the end", "ab\xc3", LineEnds::lf, "ab", true},
       {"overlong form", "\xc0\x80", LineEnds::lf, "", true},
       {"overlong three-byte form", "\xe0\x80\xaf", LineEnds::lf, "", true},

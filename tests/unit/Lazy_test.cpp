@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "Failure/Failure.hpp"
 #include "Core/List.hpp"
 #include "Core/Text.hpp"
+#include "Failure/Failure.hpp"
 #include "TestSupport.hpp"
 
 using namespace plix;

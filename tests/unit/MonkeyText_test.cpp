@@ -85,7 +85,8 @@ TEST(Day11Text, MonkeyListText) {
             "[[54,53]@0,[95,88,75,81,91,67,65,84]@0,[76,81,50,93,96,81,83]@0,[83,85,85,63]@0,[85,52,64]@0,[57]@0,[60,"
             "95,76,66,91]@0,[65,84,76,72,79,65]@0]");
   // A failing troop cell surfaces when the text reaches it.
-  const Troop broken = Troop::cons(startingMonkey(5), Troop::deferred([]() -> Troop { plix::raiseList(plix::ListError::tailOfEmpty); }));
+  const Troop broken =
+      Troop::cons(startingMonkey(5), Troop::deferred([]() -> Troop { plix::raiseList(plix::ListError::tailOfEmpty); }));
   EXPECT_EQ(prefix(monkeyListText(broken, plix::Text()), 7), "[[57]@0");
   EXPECT_EQ(failureOf([&] { (void)prefix(monkeyListText(broken, plix::Text()), 8); }), "Prelude.tail: empty list");
 }

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "Failure/Failure.hpp"
 #include "Core/List.hpp"
 #include "Core/Text.hpp"
+#include "Failure/Failure.hpp"
 #include "PlixUtil/MostCommon.hpp"
 
 using namespace plix;
@@ -48,12 +48,12 @@ TEST(MostCommon, TableOfCases) {
     I expected;
   };
   const std::vector<Case> cases = {
-      {{4}, 4},                // one element
-      {{3, 1, 2}, 1},          // all counts 1: the smallest
-      {{3, 3, 1, 1, 2}, 1},    // two values twice: the smaller
-      {{1, 2, 3, 3, 2}, 2},    //
-      {{2, 7, 7, 1, 7}, 7},    // three times
-      {{5, -1, 5, -1}, -1},    // negative below positive
+      {{4}, 4},              // one element
+      {{3, 1, 2}, 1},        // all counts 1: the smallest
+      {{3, 3, 1, 1, 2}, 1},  // two values twice: the smaller
+      {{1, 2, 3, 3, 2}, 2},  //
+      {{2, 7, 7, 1, 7}, 7},  // three times
+      {{5, -1, 5, -1}, -1},  // negative below positive
   };
   for (const Case& c : cases) EXPECT_EQ(mostCommon(fromVector(c.input)).force(), c.expected);
 }
@@ -101,8 +101,7 @@ TEST(MostCommon, OneElementNeedsNoComparisonAndStaysUnread) {
 TEST(MostCommon, EqualCountsKeepTheOrderOfTheirValues) {
   // Counts 2, 3, 3, 1 for keys 1 to 4: the larger count wins, and of the two
   // threes the smaller key; then, of the elements with key 2, the earliest.
-  std::vector<Keyed> input = {{3, 'p'}, {2, 'q'}, {1, 'r'}, {4, 's'}, {3, 't'}, {2, 'u'},
-                              {1, 'v'}, {3, 'w'}, {2, 'x'}};
+  std::vector<Keyed> input = {{3, 'p'}, {2, 'q'}, {1, 'r'}, {4, 's'}, {3, 't'}, {2, 'u'}, {1, 'v'}, {3, 'w'}, {2, 'x'}};
   EXPECT_EQ(mostCommon(fromVector(input)).force().tag, 'q');
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.hpp"
 #include "Failure/Failure.hpp"
 #include "PlixUtil/Numbers.hpp"
+#include "TestSupport.hpp"
 
 using namespace plix;
 using PlixUtil::readBin;
@@ -22,7 +22,6 @@ const std::string toBinFailure = "src\\PlixUtil:(36,5)-(37,17): Non-exhaustive p
 List<std::int64_t> digits(std::vector<std::int64_t> ds) { return fromVector(std::move(ds)); }
 
 using testsupport::failureOf;
-
 
 }  // namespace
 
@@ -38,13 +37,33 @@ TEST(Numbers, TableOfCases) {
       {"unDigits []", [] { return unDigits(digits({})); }, 0},
       {"unDigits [7]", [] { return unDigits(digits({7})); }, 7},
       {"unDigits [42]", [] { return unDigits(digits({42})); }, 42},
-      {"unDigits [1,2,3]", [] { return unDigits(digits({1, 2, 3})); }, 123},
-      {"unDigits [0,0,5]", [] { return unDigits(digits({0, 0, 5})); }, 5},
-      {"unDigits [1,23]", [] { return unDigits(digits({1, 23})); }, 33},
-      {"unDigits [1,-5]", [] { return unDigits(digits({1, -5})); }, 5},
+      {"unDigits [1,2,3]",
+       [] {
+         return unDigits(digits({1, 2, 3}));
+       },
+       123},
+      {"unDigits [0,0,5]",
+       [] {
+         return unDigits(digits({0, 0, 5}));
+       },
+       5},
+      {"unDigits [1,23]",
+       [] {
+         return unDigits(digits({1, 23}));
+       },
+       33},
+      {"unDigits [1,-5]",
+       [] {
+         return unDigits(digits({1, -5}));
+       },
+       5},
       {"unDigits nineteen 9s", [] { return unDigits(digits(std::vector<std::int64_t>(19, 9))); },
        -8'446'744'073'709'551'617},
-      {"unDigits [min, 0] wraps", [=] { return unDigits(digits({minInt, 0})); }, 0},
+      {"unDigits [min, 0] wraps",
+       [=] {
+         return unDigits(digits({minInt, 0}));
+       },
+       0},
       {"readBin \"\"", [] { return readBin(text("")); }, 0},
       {"readBin \"0\"", [] { return readBin(text("0")); }, 0},
       {"readBin \"101\"", [] { return readBin(text("101")); }, 5},
@@ -81,20 +100,25 @@ TEST(Numbers, ReadBinStopsAtTheFirstBadCharacter) {
   EXPECT_FALSE(second.evaluated() || second.failed());
 
   // The other way round the deferred character's own failure surfaces.
-  EXPECT_EQ(failureOf([] { (void)readBin(fromLazies<Char>({testsupport::failing<Char>("first read"), Lazy<Char>(U'2')})); }),
+  EXPECT_EQ(failureOf([] {
+              (void)readBin(fromLazies<Char>({testsupport::failing<Char>("first read"), Lazy<Char>(U'2')}));
+            }),
             "first read");
 }
 
 TEST(Numbers, WholeInputIsTraversedBeforeAnyElementIsRead) {
   // unDigits: first element fails, third cell fails: the cell wins.
-  List<std::int64_t> third = List<std::int64_t>::deferredCell(
-      []() -> Cell<std::int64_t> { raise(ErrorCall{"third cell", {}}); });
+  List<std::int64_t> third = List<std::int64_t>::deferredCell([]() -> Cell<std::int64_t> {
+    raise(ErrorCall{"third cell", {}});
+  });
   List<std::int64_t> ds = List<std::int64_t>::cons(testsupport::failing<std::int64_t>("first element"),
                                                    List<std::int64_t>::cons(Lazy<std::int64_t>(1), third));
   EXPECT_EQ(failureOf([&] { (void)unDigits(ds); }), "third cell");
 
   // readBin: a bad character before a failing cell still yields to the cell.
-  Text bits = Text::cons(Lazy<Char>(U'x'), Text::deferredCell([]() -> Cell<Char> { raise(ErrorCall{"late cell", {}}); }));
+  Text bits = Text::cons(Lazy<Char>(U'x'), Text::deferredCell([]() -> Cell<Char> {
+                           raise(ErrorCall{"late cell", {}});
+                         }));
   EXPECT_EQ(failureOf([&] { (void)readBin(bits); }), "late cell");
 }
 
@@ -120,6 +144,6 @@ TEST(Numbers, ReadsCellsThenElementsFirstToLastEachOnce) {
     return xs;
   };
   EXPECT_EQ(unDigits(logged({4, 0, 2})), 402);
-  EXPECT_EQ(log, (std::vector<std::string>{"cell 0", "cell 1", "cell 2", "end", "element 0", "element 1",
-                                           "element 2"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"cell 0", "cell 1", "cell 2", "end", "element 0", "element 1", "element 2"}));
 }

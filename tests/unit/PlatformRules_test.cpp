@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Failure/Failure.hpp"
+#include "Main/TopLevel.hpp"
 #include "Platform/Platform.hpp"
 #include "Platform/ProgramName.hpp"
 #include "Platform/WindowsErrors.hpp"
-#include "Main/TopLevel.hpp"
 
 using namespace plix;
 using platform::LineEnds;
@@ -91,9 +91,8 @@ TEST(LineEnds, DecodingInBothConventionsAcrossChunks) {
     std::string crlf;
   };
   const std::vector<Row> rows = {
-      {"a\r\nb\r\n", "a\nb\n"},      {"lone\rcr", "lone\rcr"}, {"\r", "\r"},          {"\r\r\n", "\r\n"},
-      {"x\n", "x\n"},                {"\r\n\r\n", "\n\n"},     {"end\r", "end\r"},    {"\n\r", "\n\r"},
-      {"", ""},
+      {"a\r\nb\r\n", "a\nb\n"}, {"lone\rcr", "lone\rcr"}, {"\r", "\r"},     {"\r\r\n", "\r\n"}, {"x\n", "x\n"},
+      {"\r\n\r\n", "\n\n"},     {"end\r", "end\r"},       {"\n\r", "\n\r"}, {"", ""},
   };
   for (const Row& row : rows) {
     for (LineEnds convention : {LineEnds::lf, LineEnds::crlf}) {
@@ -111,9 +110,9 @@ TEST(LineEnds, DecodingInBothConventionsAcrossChunks) {
 }
 
 TEST(FailureReport, LineEndsFollowTheConventionInsideTheTextToo) {
-  const Failure middle(ErrorCall{"called PlixUtil.middle on empty list.",
-                                 {{"error", "Plix22-0.1.0.0-9qJntPG1QJFLB8WCjWGsJC", "PlixUtil", "src\\PlixUtil", 23,
-                                   13, 23, 64}}});
+  const Failure middle(
+      ErrorCall{"called PlixUtil.middle on empty list.",
+                {{"error", "Plix22-0.1.0.0-9qJntPG1QJFLB8WCjWGsJC", "PlixUtil", "src\\PlixUtil", 23, 13, 23, 64}}});
   const Failure first2(PatternFailure{"src\\PlixUtil:40:1-27|function first2"});
   EXPECT_EQ(platform::encodeLineEnds(failureReport("prog.exe", middle), platform::LineEnds::lf),
             "prog.exe: called PlixUtil.middle on empty list.\n"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Failure/Failure.hpp"
 #include "Core/List.hpp"
-#include "TestSupport.hpp"
+#include "Failure/Failure.hpp"
 #include "PlixUtil/Rotation.hpp"
+#include "TestSupport.hpp"
 
 using namespace plix;
 using PlixUtil::rotateL;
@@ -20,8 +20,6 @@ using I = std::int64_t;
 namespace {
 
 constexpr I minI = std::numeric_limits<I>::min();
-
-
 
 using testsupport::failureOf;
 
@@ -49,9 +47,15 @@ TEST(Without, TableOfCases) {
     std::vector<I> input, expected;
   };
   const std::vector<Case> cases = {
-      {0, {1, 2, 3}, {2, 3}}, {1, {1, 2, 3}, {1, 3}},    {2, {1, 2, 3}, {1, 2}},
-      {3, {1, 2, 3}, {1, 2, 3}}, {-1, {1, 2, 3}, {1, 2, 3}}, {minI, {1, 2, 3}, {1, 2, 3}},
-      {0, {1}, {}},             {0, {}, {}},                {5, {}, {}},
+      {0, {1, 2, 3}, {2, 3}},
+      {1, {1, 2, 3}, {1, 3}},
+      {2, {1, 2, 3}, {1, 2}},
+      {3, {1, 2, 3}, {1, 2, 3}},
+      {-1, {1, 2, 3}, {1, 2, 3}},
+      {minI, {1, 2, 3}, {1, 2, 3}},
+      {0, {1}, {}},
+      {0, {}, {}},
+      {5, {}, {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(toVector(without(c.n, fromVector(c.input))), c.expected) << "without " << c.n;
@@ -137,11 +141,8 @@ TEST(Rotation, EmptyListRotatedRightHasAFirstCellThatFailsWhenRead) {
     std::string element, rest;
   };
   const std::vector<Case> cases = {
-      {rotateR(1, List<I>()), last, init},
-      {rotateR(2, List<I>()), init, init},
-      {rotateR(3, List<I>()), init, init},
-      {rotateL(-1, List<I>()), last, init},
-      {rotateL(minI, List<I>()), init, init},
+      {rotateR(1, List<I>()), last, init},  {rotateR(2, List<I>()), init, init},    {rotateR(3, List<I>()), init, init},
+      {rotateL(-1, List<I>()), last, init}, {rotateL(minI, List<I>()), init, init},
   };
   for (const Case& c : cases) {
     const Cons<I>& cell = firstCell(c.result);
@@ -154,8 +155,8 @@ TEST(Rotation, EmptyListRotatedRightHasAFirstCellThatFailsWhenRead) {
 // only to learn whether it is empty, raises.
 TEST(Rotation, EmptyListRotatedLeftFailsWhenTheResultIsExamined) {
   const std::string tail = "Prelude.tail: empty list";
-  for (const List<I>& rotated : {rotateL(1, List<I>()), rotateL(4, List<I>()), rotateR(-2, List<I>()),
-                                 rotateR(minI, List<I>())}) {
+  for (const List<I>& rotated :
+       {rotateL(1, List<I>()), rotateL(4, List<I>()), rotateR(-2, List<I>()), rotateR(minI, List<I>())}) {
     EXPECT_EQ(failureOf([&] { (void)rotated.empty(); }), tail);
   }
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.hpp"
 #include "Failure/Failure.hpp"
 #include "PlixUtil/Selectors.hpp"
+#include "TestSupport.hpp"
 
 using namespace plix;
 using PlixUtil::first2;
@@ -21,7 +21,6 @@ const std::string first3Failure = "src\\PlixUtil:43:1-34: Non-exhaustive pattern
 using testsupport::failureOf;
 
 List<std::int64_t> ints(std::vector<std::int64_t> xs) { return fromVector(std::move(xs)); }
-
 
 // `xs` followed by a cell that fails when read; counts how often it is read.
 List<std::int64_t> thenFailingCell(std::vector<std::int64_t> xs, int* reads) {

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "Core/List.hpp"
-#include "TestSupport.hpp"
 #include "PlixUtil/Split.hpp"
+#include "TestSupport.hpp"
 
 using namespace plix;
 using PlixUtil::splitOn;
 using I = std::int64_t;
 
 namespace {
-
 
 // An element whose equality writes each call, as (left id, right id), to a log.
 struct Tracked {
@@ -61,9 +60,8 @@ TEST(SplitOn, TableOfCases) {
     Fields expected;
   };
   const std::vector<Case> cases = {
-      {{0, 1, 0, 0, 2, 0}, {{1}, {2}}}, {{}, {}},           {{0, 0, 0}, {}},
-      {{1, 2, 3}, {{1, 2, 3}}},         {{1, 0, 2}, {{1}, {2}}}, {{0, 1}, {{1}}},
-      {{1, 0}, {{1}}},                  {{1, 0, 0, 0, 2, 3}, {{1}, {2, 3}}},
+      {{0, 1, 0, 0, 2, 0}, {{1}, {2}}}, {{}, {}},        {{0, 0, 0}, {}}, {{1, 2, 3}, {{1, 2, 3}}},
+      {{1, 0, 2}, {{1}, {2}}},          {{0, 1}, {{1}}}, {{1, 0}, {{1}}}, {{1, 0, 0, 0, 2, 3}, {{1}, {2, 3}}},
   };
   for (const Case& c : cases) EXPECT_EQ(fields(splitOn<I>(0, fromVector(c.input))), c.expected);
 }
@@ -164,8 +162,11 @@ TEST(SplitOn, EndlessInputs) {
       return value == o.value;
     }
   };
-  List<Counted> nats = iterate<Counted>([](Counted c) { return Counted{c.value + 1, c.comparisons}; },
-                                        Counted{0, &comparisons});
+  List<Counted> nats = iterate<Counted>(
+      [](Counted c) {
+        return Counted{c.value + 1, c.comparisons};
+      },
+      Counted{0, &comparisons});
   List<List<Counted>> endless = splitOn(Lazy<Counted>(Counted{0, &comparisons}), nats);
   List<Counted> field = endless.force()->head.force();
   EXPECT_EQ(comparisons, 2);

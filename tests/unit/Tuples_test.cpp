@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Core/List.hpp"
-#include "TestSupport.hpp"
 #include "Core/Tuple.hpp"
 #include "PlixUtil/Tuples.hpp"
+#include "TestSupport.hpp"
 
 using namespace plix;
 using namespace PlixUtil;
@@ -19,8 +19,6 @@ namespace {
 
 constexpr I minI = std::numeric_limits<I>::min();
 constexpr I maxI = std::numeric_limits<I>::max();
-
-
 
 // A named value whose operations write each call to a log, operands in order.
 struct Named {
@@ -75,12 +73,10 @@ TEST(Manhattan, TableOfCases) {
     I expected;
   };
   const std::vector<Case> cases = {
-      {{1, 2}, {4, -2}, 7},
-      {{-1, -1}, {1, 1}, 4},
-      {{3, 3}, {3, 3}, 0},
-      {{minI, 0}, {0, 0}, minI},   // abs of the smallest wraps to itself
-      {{maxI, 0}, {-1, 0}, minI},  // so does the difference
-      {{maxI, maxI}, {0, 0}, -2},  // and the sum
+      {{1, 2}, {4, -2}, 7},       {{-1, -1}, {1, 1}, 4},
+      {{3, 3}, {3, 3}, 0},        {{minI, 0}, {0, 0}, minI},  // abs of the smallest wraps to itself
+      {{maxI, 0}, {-1, 0}, minI},                             // so does the difference
+      {{maxI, maxI}, {0, 0}, -2},                             // and the sum
   };
   for (const Case& c : cases) EXPECT_EQ(manhattan(c.p, c.q), c.expected);
 }
@@ -89,10 +85,10 @@ TEST(Manhattan, OperandOrderAndDeferredTerms) {
   opLog.clear();
   Named d = manhattan(Pair<Named>{n(1, "x1"), n(2, "y1")}, Pair<Named>{n(4, "x2"), n(-2, "y2")});
   EXPECT_EQ(d.value, 7);
-  EXPECT_EQ(opLog,
-            (std::vector<std::string>{"x1-x2", "abs (x1-x2)", "y1-y2", "abs (y1-y2)", "|(x1-x2)|+|(y1-y2)|"}));
+  EXPECT_EQ(opLog, (std::vector<std::string>{"x1-x2", "abs (x1-x2)", "y1-y2", "abs (y1-y2)", "|(x1-x2)|+|(y1-y2)|"}));
   // The addition decides what it reads: the y terms stay unread here.
-  Sparse s = manhattan(Pair<Sparse>{Sparse{1}, testsupport::failing<Sparse>()}, Pair<Sparse>{Sparse{4}, testsupport::failing<Sparse>()});
+  Sparse s = manhattan(Pair<Sparse>{Sparse{1}, testsupport::failing<Sparse>()},
+                       Pair<Sparse>{Sparse{4}, testsupport::failing<Sparse>()});
   EXPECT_EQ(s.value, 3);
 }
 
@@ -121,10 +117,11 @@ TEST(Clamp, TableOfCases) {
     I lo, hi, x, expected;
   };
   const std::vector<Case> cases = {
-      {0, 10, 15, 10}, {0, 10, -5, 0}, {0, 10, 7, 7}, {0, 10, 0, 0},
+      {0, 10, 15, 10}, {0, 10, -5, 0}, {0, 10, 7, 7},  {0, 10, 0, 0},
       {0, 10, 10, 10}, {10, 0, 5, 0},  {10, 0, 20, 0}, {10, 0, -3, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(clamp(Pair<I>{c.lo, c.hi}, c.x), c.expected) << c.lo << " " << c.hi << " " << c.x;
+  for (const Case& c : cases)
+    EXPECT_EQ(clamp(Pair<I>{c.lo, c.hi}, c.x), c.expected) << c.lo << " " << c.hi << " " << c.x;
 }
 
 TEST(Clamp, MaximumThenMinimumWithTheBoundsOnTheLeft) {
@@ -136,11 +133,8 @@ TEST(Clamp, MaximumThenMinimumWithTheBoundsOnTheLeft) {
   // maximum(a, b) is b when a <= b, minimum(a, b) is a when a <= b: an x equal
   // to lo comes back itself, an x equal to hi gives hi.
   const std::vector<Case> cases = {
-      {5, {"lo<=x", "hi<=x"}, "x"},
-      {0, {"lo<=x", "hi<=x"}, "x"},
-      {10, {"lo<=x", "hi<=x"}, "hi"},
-      {-1, {"lo<=x", "hi<=lo"}, "lo"},
-      {11, {"lo<=x", "hi<=x"}, "hi"},
+      {5, {"lo<=x", "hi<=x"}, "x"},    {0, {"lo<=x", "hi<=x"}, "x"},   {10, {"lo<=x", "hi<=x"}, "hi"},
+      {-1, {"lo<=x", "hi<=lo"}, "lo"}, {11, {"lo<=x", "hi<=x"}, "hi"},
   };
   for (const Case& c : cases) {
     opLog.clear();
@@ -187,7 +181,8 @@ TEST(Impl, TruthTableAndUnreadSecondOperand) {
   struct Case {
     bool p, q, expected;
   };
-  for (const Case& c : std::vector<Case>{{true, false, false}, {true, true, true}, {false, false, true}, {false, true, true}}) {
+  for (const Case& c :
+       std::vector<Case>{{true, false, false}, {true, true, true}, {false, false, true}, {false, true, true}}) {
     EXPECT_EQ(impl(c.p, c.q), c.expected) << c.p << c.q;
   }
   EXPECT_TRUE(impl(false, testsupport::failing<bool>()));
@@ -210,7 +205,8 @@ TEST(ApplyT, BothFunctionsOnOneDeferredValue) {
   Pair<I> failingG = applyT(Pair<Fn, Fn>{Fn([](I v) { return 2 * v; }), testsupport::failing<Fn>()}, Lazy<I>(5));
   EXPECT_EQ(failingG.first.force(), 10);
   EXPECT_THROW((void)failingG.second.force(), plix::Failure);
-  Pair<I> gFails = applyT(Pair<Fn, Fn>{Fn([](I v) { return 2 * v; }), Fn([](I) -> I { testsupport::fail(); })}, Lazy<I>(5));
+  Pair<I> gFails =
+      applyT(Pair<Fn, Fn>{Fn([](I v) { return 2 * v; }), Fn([](I) -> I { testsupport::fail(); })}, Lazy<I>(5));
   EXPECT_EQ(gFails.first.force(), 10);
   EXPECT_THROW((void)gFails.second.force(), plix::Failure);
 }

@@ -108,12 +108,13 @@ TEST(Worry, ArithmeticAcrossTheWordBoundary) {
       {"2^63 + min", dec("9223372036854775808") + Worry(minInt), "0", true},
       {"2^63 * -1 back to min", dec("9223372036854775808") * Worry(-1), "-9223372036854775808", true},
       {"big + big back to 2^40", dec("18446744073709551616") + dec("-18446742974197923840"), "1099511627776", true},
-      {"big + big back to -2^32 - 1", dec("-18446744078004518913") + dec("18446744073709551616"), "-4294967297",
-       true},
-      {"big times itself", [] {
+      {"big + big back to -2^32 - 1", dec("-18446744078004518913") + dec("18446744073709551616"), "-4294967297", true},
+      {"big times itself",
+       [] {
          const Worry x = dec("123456789012345678901");
          return x * x;
-       }(), "15241578753238836750437433565526596567801", false},
+       }(),
+       "15241578753238836750437433565526596567801", false},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(r.got.decimal(), r.want) << r.name;
@@ -129,9 +130,14 @@ TEST(Worry, FlooredRemainder) {
     std::int64_t r;
   };
   const std::vector<Row> rows = {
-      {Worry(0), 17, 0},  {Worry(-6), 3, 0},  {Worry(-7), 3, 2},  {Worry(7), 3, 1},
-      {Worry(minInt), 7, 6}, {Worry(maxInt), 7, 0}, {Worry(5), 1, 0},
-      {dec("18446744073709551616"), 2, 0},   // 2^64
+      {Worry(0), 17, 0},
+      {Worry(-6), 3, 0},
+      {Worry(-7), 3, 2},
+      {Worry(7), 3, 1},
+      {Worry(minInt), 7, 6},
+      {Worry(maxInt), 7, 0},
+      {Worry(5), 1, 0},
+      {dec("18446744073709551616"), 2, 0},  // 2^64
       {dec("18446744073709551617"), 2, 1},
       {dec("-18446744073709551617"), 3, 1},  // -(2^64 + 1) = -3 * 6148914691236517206 + 1
       {dec("-18446744073709551616"), 9699690, 9699690 - 4294967296 % 9699690 * (4294967296 % 9699690) % 9699690},
@@ -145,8 +151,8 @@ TEST(Worry, FlooredRemainder) {
   };
   for (const Row& r : rows) EXPECT_EQ(r.x.mod(r.d), r.r) << r.x.decimal() << " mod " << r.d;
 
-  const std::vector<std::int64_t> divisors = {1,          2,          3,          7,     9699690, 2147483647,
-                                              2147483648, 4294967296, 4294967297, maxInt};
+  const std::vector<std::int64_t> divisors = {1,          2,          3,          7,          9699690,
+                                              2147483647, 2147483648, 4294967296, 4294967297, maxInt};
   for (const Boundary& b : boundaries)
     for (const std::int64_t d : divisors)
       EXPECT_EQ(std::to_string(dec(b.digits).mod(d)), flooredRemainder(b.digits, d)) << b.digits << " mod " << d;
@@ -177,10 +183,17 @@ TEST(Worry, RemainderRejectsDivisorsBelowOne) {
 }
 
 TEST(Worry, OrderAndEquality) {
-  const std::vector<Worry> ascending = {
-      dec("-100000000000000000000"), dec("-9223372036854775809"), Worry(minInt),        Worry(-4294967296),
-      Worry(-1),                     Worry(0),                    Worry(4294967296),    Worry(maxInt),
-      dec("9223372036854775808"),    dec("18446744073709551616"), dec("100000000000000000000")};
+  const std::vector<Worry> ascending = {dec("-100000000000000000000"),
+                                        dec("-9223372036854775809"),
+                                        Worry(minInt),
+                                        Worry(-4294967296),
+                                        Worry(-1),
+                                        Worry(0),
+                                        Worry(4294967296),
+                                        Worry(maxInt),
+                                        dec("9223372036854775808"),
+                                        dec("18446744073709551616"),
+                                        dec("100000000000000000000")};
   for (std::size_t i = 0; i < ascending.size(); ++i)
     for (std::size_t j = 0; j < ascending.size(); ++j) {
       EXPECT_EQ(ascending[i] < ascending[j], i < j) << i << " " << j;

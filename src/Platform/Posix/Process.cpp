@@ -174,8 +174,8 @@ StackRegion reserveStack() {
     StackRegion r;
     r.guard = size >= (std::size_t{256} << 20) ? std::size_t{16} << 20 : std::max(size / 16, page);
     r.size = size - r.guard;
-    r.base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1,
-                  0);
+    r.base =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
     if (r.base == MAP_FAILED) continue;
     if (mprotect(r.base, r.guard, PROT_NONE) == 0) return r;
     munmap(r.base, size);

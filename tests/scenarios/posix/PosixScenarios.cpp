@@ -10,9 +10,9 @@
 #include <fstream>
 #include <vector>
 
+#include "../Scenarios.hpp"
 #include "Core/List.hpp"
 #include "Platform/Platform.hpp"
-#include "../Scenarios.hpp"
 
 using namespace plix;
 

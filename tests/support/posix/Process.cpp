@@ -42,9 +42,7 @@ struct Running::Impl {
           outFd_ = outPipe[0];
         }
         break;
-      case Stdout::devFull:
-        childOut = open("/dev/full", O_WRONLY | O_CLOEXEC);
-        break;
+      case Stdout::devFull: childOut = open("/dev/full", O_WRONLY | O_CLOEXEC); break;
       case Stdout::file:
         childOut = open(launch.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         break;
@@ -89,8 +87,8 @@ struct Running::Impl {
       dup2(childOut, STDOUT_FILENO);
       dup2(errPipe[1], STDERR_FILENO);
       if (chdir(cwd.c_str()) != 0) _exit(120);
-      if (dropPrivileges && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                             setresuid(65534, 65534, 65534) != 0))
+      if (dropPrivileges &&
+          (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
         _exit(121);
       // By descriptor: the binary's directories need not be open to nobody.
       fexecve(program, argv.data(), environ);
