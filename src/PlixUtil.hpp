@@ -1,5 +1,6 @@
-// The utility module: number readers, list and tuple utilities, logical
-// implication and the file-to-console runner, over the lazy core.
+// The utility module `PlixUtil`, the header its users include: number
+// readers, list and tuple utilities, logical implication and the
+// file-to-console runner, over the lazy core.
 #pragma once
 
 #include "PlixUtil/ElementOps.hpp"

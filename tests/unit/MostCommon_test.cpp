@@ -10,7 +10,7 @@
 #include "Core/List.hpp"
 #include "Core/Text.hpp"
 #include "Failure/Failure.hpp"
-#include "PlixUtil/MostCommon.hpp"
+#include "PlixUtil.hpp"
 
 using namespace plix;
 using PlixUtil::mostCommon;

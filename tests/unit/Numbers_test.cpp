@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Failure/Failure.hpp"
-#include "PlixUtil/Numbers.hpp"
+#include "PlixUtil.hpp"
 #include "TestSupport.hpp"
 
 using namespace plix;

@@ -8,7 +8,7 @@
 
 #include "Core/List.hpp"
 #include "Failure/Failure.hpp"
-#include "PlixUtil/Rotation.hpp"
+#include "PlixUtil.hpp"
 #include "TestSupport.hpp"
 
 using namespace plix;

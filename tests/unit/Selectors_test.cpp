@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Failure/Failure.hpp"
-#include "PlixUtil/Selectors.hpp"
+#include "PlixUtil.hpp"
 #include "TestSupport.hpp"
 
 using namespace plix;

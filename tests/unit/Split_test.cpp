@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Core/List.hpp"
-#include "PlixUtil/Split.hpp"
+#include "PlixUtil.hpp"
 #include "TestSupport.hpp"
 
 using namespace plix;

@@ -8,7 +8,7 @@
 
 #include "Core/List.hpp"
 #include "Core/Tuple.hpp"
-#include "PlixUtil/Tuples.hpp"
+#include "PlixUtil.hpp"
 #include "TestSupport.hpp"
 
 using namespace plix;
