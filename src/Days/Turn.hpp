@@ -87,32 +87,42 @@ TroopOf<W> monkeyCycle(const TroopOf<W>& troop, std::int64_t i) {
 // troop given back is the one the turns give.
 struct MonkeyRound {
   template <class W>
-  TroopOf<W> operator()(const TroopOf<W>& troop) const {
-    return repeated(1, troop);
-  }
+  TroopOf<W> operator()(const TroopOf<W>& troop) const;
   // `count` rounds in one working copy, with a safe point before each.
   template <class W>
-  TroopOf<W> repeated(std::int64_t count, const TroopOf<W>& troop) const {
-    WorkingTroop<W> work(troop);
-    if (work.size() == 0) return troop;
-    for (std::int64_t n = 0; n < count; ++n) {
-      plix::safePoint();
-      work.round();
-    }
-    return work.troop();
-  }
+  TroopOf<W> repeated(std::int64_t count, const TroopOf<W>& troop) const;
 };
+
+// Defined out of the class, so that they are not inline and the instances
+// compiled once (below) serve every unit.
+template <class W>
+TroopOf<W> MonkeyRound::operator()(const TroopOf<W>& troop) const {
+  return repeated(1, troop);
+}
+
+template <class W>
+TroopOf<W> MonkeyRound::repeated(std::int64_t count, const TroopOf<W>& troop) const {
+  WorkingTroop<W> work(troop);
+  if (work.size() == 0) return troop;
+  for (std::int64_t n = 0; n < count; ++n) {
+    plix::safePoint();
+    work.round();
+  }
+  return work.troop();
+}
+
 inline constexpr MonkeyRound monkeyRound{};
 
 // `monkeyRound` applied `n` times.
 inline ApplyTimes<MonkeyRound> runRounds(std::int64_t n) { return applyTimes(n, monkeyRound); }
 
 // The simulation is compiled once for each worry representation.
-#define PLIX_DAY11_TURN_INSTANCES(EXTERN, W)                                   \
-  EXTERN template plix::List<ThrowOf<W>> handleItems<W>(const MonkeyOf<W>&);   \
-  EXTERN template TroopOf<W> addItem<W>(const ThrowOf<W>&, const TroopOf<W>&); \
-  EXTERN template TroopOf<W> clearMonkey<W>(std::int64_t, const TroopOf<W>&);  \
-  EXTERN template TroopOf<W> monkeyCycle<W>(const TroopOf<W>&, std::int64_t);  \
+#define PLIX_DAY11_TURN_INSTANCES(EXTERN, W)                                      \
+  EXTERN template plix::List<ThrowOf<W>> handleItems<W>(const MonkeyOf<W>&);      \
+  EXTERN template TroopOf<W> addItem<W>(const ThrowOf<W>&, const TroopOf<W>&);    \
+  EXTERN template TroopOf<W> clearMonkey<W>(std::int64_t, const TroopOf<W>&);     \
+  EXTERN template TroopOf<W> monkeyCycle<W>(const TroopOf<W>&, std::int64_t);     \
+  EXTERN template TroopOf<W> MonkeyRound::operator()<W>(const TroopOf<W>&) const; \
   EXTERN template TroopOf<W> MonkeyRound::repeated<W>(std::int64_t, const TroopOf<W>&) const;
 PLIX_DAY11_TURN_INSTANCES(extern, Worry)
 PLIX_DAY11_TURN_INSTANCES(extern, Residue)
