@@ -26,13 +26,6 @@ using plix::Lazy;
 // Built-in signed integers wrap: their sums, differences and absolute values
 // are taken modulo 2^N, so abs of the smallest value is that value itself.
 
-namespace detail {
-
-template <class T>
-inline constexpr bool wrapsAround = std::is_integral_v<T>&& std::is_signed_v<T>;
-
-}  // namespace detail
-
 template <class T>
 struct Eq {
   static bool equal(const Lazy<T>& a, const Lazy<T>& b) {
@@ -69,7 +62,7 @@ struct Num {
   static T add(const Lazy<T>& a, const Lazy<T>& b) {
     const T& x = a.force();
     const T& y = b.force();
-    if constexpr (detail::wrapsAround<T>) {
+    if constexpr (plix::WrappingInteger<T>) {
       return plix::wrappingAdd(x, y);
     } else {
       return x + y;
@@ -78,7 +71,7 @@ struct Num {
   static T subtract(const Lazy<T>& a, const Lazy<T>& b) {
     const T& x = a.force();
     const T& y = b.force();
-    if constexpr (detail::wrapsAround<T>) {
+    if constexpr (plix::WrappingInteger<T>) {
       return plix::wrappingSubtract(x, y);
     } else {
       return x - y;
@@ -86,7 +79,7 @@ struct Num {
   }
   static T abs(const Lazy<T>& a) {
     const T& x = a.force();
-    if constexpr (detail::wrapsAround<T>) {
+    if constexpr (plix::WrappingInteger<T>) {
       return x < 0 ? plix::wrappingNegate(x) : x;
     } else if constexpr (std::is_unsigned_v<T>) {
       return x;
