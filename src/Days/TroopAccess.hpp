@@ -23,9 +23,14 @@ namespace Days::Day11 {
   plix::raiseList(position < 0 ? plix::ListError::negativeIndex : plix::ListError::indexTooLarge);
 }
 
+// Whether `position` is one of `size` monkeys'.
+inline bool isInside(std::int64_t position, std::size_t size) {
+  return position >= 0 && static_cast<std::uint64_t>(position) < size;
+}
+
 // `position` as an index into `size` monkeys; raises outside them.
 inline std::size_t indexIn(std::int64_t position, std::size_t size) {
-  if (position < 0 || static_cast<std::uint64_t>(position) >= size) raiseOutside(position);
+  if (!isInside(position, size)) raiseOutside(position);
   return static_cast<std::size_t>(position);
 }
 

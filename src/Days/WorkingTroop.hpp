@@ -110,7 +110,7 @@ class WorkingTroop {
 
   // The receiver at `position`, or none outside the troop.
   Items* receiverOrNone(std::int64_t position) {
-    if (position < 0 || static_cast<std::uint64_t>(position) >= monkeys_.size()) return nullptr;
+    if (!isInside(position, monkeys_.size())) return nullptr;
     return &monkeys_[static_cast<std::size_t>(position)].items;
   }
 
