@@ -278,6 +278,19 @@ std::unique_ptr<TextDecoder> codePageTextDecoder(unsigned codePage, LineEnds lin
   return std::make_unique<CodePageTextDecoder>(codePage, lineEnds);
 }
 
+std::optional<std::wstring> utf16FromUtf8(std::string_view utf8) {
+  DWORD strict = MB_ERR_INVALID_CHARS;
+  std::wstring wide;
+  if (!toWide(CP_UTF8, strict, utf8, wide)) return std::nullopt;
+  return wide;
+}
+
+std::string utf8FromUtf16(std::wstring_view wide) {
+  std::string utf8;
+  if (wide.size() > static_cast<std::size_t>(INT_MAX) || !appendFromWide(utf8, wide, CP_UTF8)) return std::string();
+  return utf8;
+}
+
 std::string encodeInCodePage(std::string_view utf8, unsigned codePage) {
   std::string out;
   out.reserve(utf8.size());

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,11 @@ std::unique_ptr<TextDecoder> codePageTextDecoder(unsigned codePage, LineEnds lin
 // for 'ā', '"' for '“') would pass for the text itself. Invalid UTF-8 is
 // encoded as U+FFFD would be.
 std::string encodeInCodePage(std::string_view utf8, unsigned codePage);
+
+// UTF-8 as UTF-16, for the system's wide calls; nothing when it is not valid
+// UTF-8.
+std::optional<std::wstring> utf16FromUtf8(std::string_view utf8);
+// UTF-16 from the system as UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf8FromUtf16(std::wstring_view wide);
 
 }  // namespace plix::platform::windows

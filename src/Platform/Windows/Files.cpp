@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -20,17 +19,6 @@ namespace {
 
 // ReadFile counts in a DWORD.
 constexpr std::size_t maxRead = std::size_t{1} << 30;
-
-std::optional<std::wstring> utf16FromUtf8(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  if (utf8.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
-  const int size = static_cast<int>(utf8.size());
-  const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-  if (count <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(count), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), count);
-  return wide;
-}
 
 // An open file handle, closed with the last InputFile that holds it.
 class FileHandle final : public InputFile::Handle {
@@ -69,7 +57,7 @@ InputFile openForReading(const std::string& path) {
     raise(IoFailure{reasonForErrno(error), "openFile", errorMessage(error), error, path});
   };
   // A path that is not UTF-8, or that holds a NUL, names no file.
-  const std::optional<std::wstring> wide = utf16FromUtf8(path);
+  const std::optional<std::wstring> wide = windows::utf16FromUtf8(path);
   if (!wide || wide->find(L'\0') != std::wstring::npos) fail(ERROR_INVALID_NAME);
   const HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

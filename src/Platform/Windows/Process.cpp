@@ -14,6 +14,7 @@
 #include "Platform/ProgramName.hpp"
 #include "Platform/RuntimeLimits.hpp"
 #include "Platform/StandardStreams.hpp"
+#include "Platform/Windows/CodePage.hpp"
 #include "Platform/Windows/ConsoleEvents.hpp"
 
 #if !defined(__x86_64__)
@@ -26,21 +27,12 @@ namespace {
 
 // ---- The program name ----
 
-std::string utf8FromUtf16(const wchar_t* wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
-  utf8.pop_back();  // the terminating NUL
-  return utf8;
-}
-
 // The first word of the command line, split as the C runtime splits it.
 std::string firstWordOfCommandLine() {
   int count = 0;
   LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
   if (words == nullptr) return std::string();
-  std::string first = count > 0 ? utf8FromUtf16(words[0]) : std::string();
+  std::string first = count > 0 ? windows::utf8FromUtf16(words[0]) : std::string();
   LocalFree(words);
   return first;
 }
