@@ -83,13 +83,8 @@ SCENARIO("top-long-computation") {
   platform::writeStdout("started\n");
   platform::flushStdout();
   platform::writeStdout("pending");
-  List<std::int64_t> numbers = iterate<std::int64_t>([](std::int64_t n) { return n + 1; }, 0);
-  for (;;) {
-    const Cell<std::int64_t>& cell = numbers.force();
-    (void)cell->head.force();
-    List<std::int64_t> rest = cell->tail;
-    numbers = std::move(rest);
-  }
+  for (const Cons<std::int64_t>& c : cells(iterate<std::int64_t>([](std::int64_t n) { return n + 1; }, 0)))
+    (void)c.head.force();
 }
 
 // A chain of nested deferred values, each needing the one before: forcing it

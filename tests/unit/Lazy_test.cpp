@@ -72,13 +72,10 @@ TEST(Lazy, AComputedValueWhoseCopyFailsLeavesNothingToDestroy) {
 
 TEST(List, EndlessListReadsCellByCell) {
   List<std::int64_t> nats = iterate<std::int64_t>([](std::int64_t n) { return n + 1; }, 0);
-  List<std::int64_t> cur = nats;
-  for (int i = 0; i < 5; ++i) {
-    const auto& c = cur.force();
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->head.force(), i);
-    List<std::int64_t> rest = c->tail;
-    cur = rest;
+  auto at = cells(nats).begin();
+  for (int i = 0; i < 5; ++i, ++at) {
+    ASSERT_FALSE(at == std::default_sentinel);
+    EXPECT_EQ(at->head.force(), i);
   }
 }
 

@@ -22,13 +22,8 @@ namespace {
 // The first `n` characters of a text (fewer if it ends).
 std::string prefix(plix::Text t, std::size_t n) {
   std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto& c = t.force();
-    if (!c) break;
-    plix::appendUtf8(out, c->head.force());
-    plix::Text rest = c->tail;
-    t = std::move(rest);
-  }
+  auto at = plix::cells(std::move(t)).begin();
+  for (std::size_t i = 0; i < n && at != std::default_sentinel; ++i, ++at) plix::appendUtf8(out, at->head.force());
   return out;
 }
 

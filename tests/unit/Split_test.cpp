@@ -75,11 +75,8 @@ TEST(SplitOn, ComparisonsInOrderWithTheirOperands) {
   Calls fieldByField;
   equalityLog = &fieldByField;
   std::vector<std::vector<Tracked>> read;
-  for (List<List<Tracked>> cur = splitOn(Lazy<Tracked>(delimiter), tracked(input)); !cur.empty();) {
-    read.push_back(toVector(cur.force()->head.force()));
-    List<List<Tracked>> rest = cur.force()->tail;
-    cur = std::move(rest);
-  }
+  for (const Cons<List<Tracked>>& c : cells(splitOn(Lazy<Tracked>(delimiter), tracked(input))))
+    read.push_back(toVector(c.head.force()));
   EXPECT_EQ(fieldByField, expected);
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read[0].size(), 1u);
@@ -145,12 +142,8 @@ TEST(SplitOn, FailingElementSurfacesWhenTheSkipComparesIt) {
 }
 
 TEST(SplitOn, EndlessInputs) {
-  List<List<I>> result = splitOn<I>(0, cycle({1, 2, 0}));
-  for (int i = 0; i < 1000; ++i) {
-    ASSERT_EQ(toVector(result.force()->head.force()), (std::vector<I>{1, 2}));
-    List<List<I>> rest = result.force()->tail;
-    result = std::move(rest);
-  }
+  auto result = cells(splitOn<I>(0, cycle({1, 2, 0}))).begin();
+  for (int i = 0; i < 1000; ++i, ++result) ASSERT_EQ(toVector(result->head.force()), (std::vector<I>{1, 2}));
 
   // [0, 1, 2, 3, ...]: the first cell after two comparisons, its field endless.
   int comparisons = 0;
@@ -168,13 +161,9 @@ TEST(SplitOn, EndlessInputs) {
       },
       Counted{0, &comparisons});
   List<List<Counted>> endless = splitOn(Lazy<Counted>(Counted{0, &comparisons}), nats);
-  List<Counted> field = endless.force()->head.force();
+  auto field = cells(endless.force()->head.force()).begin();
   EXPECT_EQ(comparisons, 2);
-  for (I expected = 1; expected <= 1000; ++expected) {
-    ASSERT_EQ(field.force()->head.force().value, expected);
-    List<Counted> rest = field.force()->tail;
-    field = std::move(rest);
-  }
+  for (I expected = 1; expected <= 1000; ++expected, ++field) ASSERT_EQ(field->head.force().value, expected);
 }
 
 TEST(SplitOn, LongRunsAreScannedInLoopsNotNestedCalls) {
@@ -205,12 +194,11 @@ TEST(SplitOn, NonSymmetricEqualityStillMovesOn) {
   };
   List<Skewed> input = fromVector<Skewed>({{9}, {1}, {9}, {0}, {9}, {9}});
   std::vector<std::vector<I>> values;
-  List<List<Skewed>> result = splitOn(Lazy<Skewed>(Skewed{0}), input);
-  for (int i = 0; i < 10 && !result.empty(); ++i) {  // bounded: a fault would give fields without end
+  auto result = cells(splitOn(Lazy<Skewed>(Skewed{0}), input)).begin();
+  // Bounded: a fault would give fields without end.
+  for (int i = 0; i < 10 && result != std::default_sentinel; ++i, ++result) {
     values.emplace_back();
-    for (const Skewed& s : toVector(result.force()->head.force())) values.back().push_back(s.value);
-    List<List<Skewed>> rest = result.force()->tail;
-    result = std::move(rest);
+    for (const Skewed& s : toVector(result->head.force())) values.back().push_back(s.value);
   }
   EXPECT_EQ(values, (std::vector<std::vector<I>>{{9, 1}, {9}, {9}, {9}}));
 }
